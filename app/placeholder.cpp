@@ -1,0 +1,1 @@
+// The window code's library needs one source until the wizard lands.

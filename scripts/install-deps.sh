@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the build, the demo and the tests need (Debian 12).
+# Does nothing when everything is already there.
+set -euo pipefail
+packages=(
+  build-essential cmake pkg-config git openssl ca-certificates
+  libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
+  libgtk-3-dev xvfb xauth x11-utils xdotool imagemagick
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "install-deps: run as root to install: ${missing[*]}" >&2; exit 1; }
+  sudo=sudo
+fi
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
