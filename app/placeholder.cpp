@@ -1,1 +1,0 @@
-// The window code's library needs one source until the wizard lands.
