@@ -1,0 +1,195 @@
+#include "app/core/agreement_text.h"
+
+#include <array>
+#include <cstdint>
+
+#include "mi/build_settings.h"
+#include "platform/resources.h"
+
+namespace mi::app {
+
+std::string ReplaceAll(std::string_view text, std::string_view oldPart, std::string_view newPart) {
+  if (oldPart.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at = text.find(oldPart); at != std::string_view::npos; at = text.find(oldPart, from)) {
+    out.append(text, from, at - from);
+    out.append(newPart);
+    from = at + oldPart.size();
+  }
+  out.append(text, from);
+  return out;
+}
+
+std::string ConvertAgreementMarkup(std::string_view text) {
+  std::string out = ReplaceAll(text, "<br/> ", "\r\n");
+  out = ReplaceAll(out, "<p>", "\r\n\r\n");
+  return ReplaceAll(out, "</p>", "");
+}
+
+std::string ToLfLineBreaks(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+      continue;
+    }
+    out += '\n';
+    if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  return out;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// 0x80..0x9F of Windows-1252; the five unassigned bytes keep their C1 value,
+// as Windows itself maps them. 0xA0..0xFF equal Latin-1.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string DecodeCp1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && b <= 0x9F) {
+      AppendUtf8(out, kCp1252High[b - 0x80]);
+    } else {
+      AppendUtf8(out, b);
+    }
+  }
+  return out;
+}
+
+// A trailing odd byte is dropped; an unpaired surrogate becomes U+FFFD.
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+  auto unitAt = [&](size_t i) -> char16_t {
+    auto a = static_cast<unsigned char>(bytes[i]);
+    auto b = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  };
+  std::string out;
+  out.reserve(bytes.size());
+  const size_t units = bytes.size() / 2;
+  for (size_t u = 0; u < units; ++u) {
+    char16_t unit = unitAt(2 * u);
+    bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && u + 1 < units) {
+      char16_t next = unitAt(2 * (u + 1));
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (next - 0xDC00));
+        ++u;
+        continue;
+      }
+    }
+    AppendUtf8(out, (high || low) ? char32_t(0xFFFD) : char32_t(unit));
+  }
+  return out;
+}
+
+bool StartsWith(std::string_view bytes, std::string_view prefix) {
+  return bytes.size() >= prefix.size() && bytes.substr(0, prefix.size()) == prefix;
+}
+
+// Lines broken at CR, LF or CR LF, each followed by CR LF; no lines, no text.
+std::string WithCrLfLines(std::string_view text) {
+  std::string out = ReplaceAll(ToLfLineBreaks(text), "\n", "\r\n");
+  if (!out.empty() && out.back() != '\n') out += "\r\n";
+  return out;
+}
+
+bool IsBlank(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  }
+  return true;
+}
+
+std::string DecodeTextBytes(std::string_view bytes) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
+  if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
+  if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+  return DecodeCp1252(bytes);
+}
+
+}  // namespace
+
+std::string TextFromFileBytes(std::string_view bytes) {
+  return WithCrLfLines(DecodeTextBytes(bytes));
+}
+
+EResourceNotFound::EResourceNotFound(std::string_view name)
+    : std::runtime_error("Resource " + std::string(name) + " not found") {}
+
+std::string LoadTextResource(std::string_view name) {
+  auto bytes = platform::FindResource(name);
+  if (!bytes) throw EResourceNotFound(name);
+  return TextFromFileBytes(*bytes);
+}
+
+const TAgreementTerms& TermsOf(TAgreement which) {
+  static const TAgreementTerms kLicense{"License Agreement", "req=license&id=121", "LicenseAgreement"};
+  static const TAgreementTerms kServiceLevel{"Service Level Agreement", "req=license&id=163",
+                                             "ServiceLevelAgreement"};
+  return which == TAgreement::License ? kLicense : kServiceLevel;
+}
+
+TAgreementSite MakerAgreementSite() {
+  return {std::string("https://") + settings::kSiteTlsHost + "/",
+          [](const std::string&, const std::string&) { return std::string(); }};
+}
+
+namespace {
+
+// One per agreement, for the life of the process; touched on the UI thread only.
+std::array<std::string, 2> gStoredTexts;
+
+std::string& StoredText(TAgreement which) {
+  return gStoredTexts[which == TAgreement::License ? 0 : 1];
+}
+
+}  // namespace
+
+void ShowAgreementText(TAgreement which, const TAgreementSite& site, const TShowAgreementText& show) {
+  const TAgreementTerms& terms = TermsOf(which);
+  const std::string caption(terms.caption);
+  try {
+    std::string& stored = StoredText(which);
+    if (IsBlank(stored)) stored = site.fetchText(site.rootUrl, std::string(terms.query));
+    if (IsBlank(stored)) stored = LoadTextResource(terms.resourceName);
+    show(caption, stored);
+  } catch (const std::exception&) {
+    // Whatever went wrong on the way, the user still gets to read the terms.
+    show(caption, LoadTextResource(terms.resourceName));
+  }
+}
+
+void ResetStoredAgreementTexts() {
+  for (std::string& text : gStoredTexts) text.clear();
+}
+
+}  // namespace mi::app
