@@ -1,9 +1,21 @@
 #include "app/agreement_viewer.h"
 
+#include "app/agreement_form.h"
+
 namespace mi::app {
 
-// The viewer is not built yet; the links do nothing until it is.
-void ShowLicenseAgreement(wxWindow*) {}
-void ShowServiceLevelAgreement(wxWindow*) {}
+void ShowAgreement(wxWindow* parent, TAgreement which, const TAgreementSite& site) {
+  ShowAgreementText(which, site, [parent](const std::string& caption, const std::string& text) {
+    TAgreementForm::ShowAgreement(parent, caption, text);
+  });
+}
+
+void ShowLicenseAgreement(wxWindow* parent) {
+  ShowAgreement(parent, TAgreement::License, MakerAgreementSite());
+}
+
+void ShowServiceLevelAgreement(wxWindow* parent) {
+  ShowAgreement(parent, TAgreement::ServiceLevel, MakerAgreementSite());
+}
 
 }  // namespace mi::app
