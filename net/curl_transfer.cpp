@@ -1,0 +1,175 @@
+#include "net/curl_transfer.h"
+
+#include <mutex>
+
+#include "net/tls_trust.h"
+#include "net/win_inet_error.h"
+
+namespace mi::net {
+
+void EnsureCurlGlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+namespace {
+
+CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
+  AddExtraTlsAnchors(sslCtx);
+  return CURLE_OK;
+}
+
+}  // namespace
+
+TCurlTransfer::TCurlTransfer() {
+  EnsureCurlGlobalInit();
+  multi_.reset(curl_multi_init());
+  easy_.reset(curl_easy_init());
+}
+
+TCurlTransfer::~TCurlTransfer() {
+  if (multi_ && easy_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  easy_.reset();
+  multi_.reset();
+}
+
+void TCurlTransfer::Abort() {
+  aborted_.store(true);
+  if (multi_) curl_multi_wakeup(multi_.get());
+}
+
+std::size_t TCurlTransfer::HeaderCallback(char* data, std::size_t size, std::size_t n, void* self) {
+  auto* t = static_cast<TCurlTransfer*>(self);
+  t->listener_->OnHeaderLine(std::string_view(data, size * n));
+  return size * n;
+}
+
+std::size_t TCurlTransfer::WriteCallback(char* data, std::size_t size, std::size_t n, void* self) {
+  auto* t = static_cast<TCurlTransfer*>(self);
+  if (t->aborted_.load()) return 0;
+  return t->listener_->OnBody(data, size * n) ? size * n : 0;
+}
+
+CURLcode TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& listener) {
+  CURL* h = easy_.get();
+  listener_ = &listener;
+  curl_easy_reset(h);
+
+  headers_.reset();
+  curl_slist* list = nullptr;
+  for (const char* line : {"Content-Type: application/x-www-form-urlencoded",
+                           "Accept: text/html, */*", "Expect:"}) {
+    curl_slist* grown = curl_slist_append(list, line);
+    if (!grown) {
+      curl_slist_free_all(list);
+      return CURLE_OUT_OF_MEMORY;
+    }
+    list = grown;
+  }
+  headers_.reset(list);
+
+  curl_easy_setopt(h, CURLOPT_URL, o.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, o.secure ? "https" : "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  // HTTP/1.1 keeps the reason phrase that refused replies are reported with.
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kChunkSize);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+  // Send and receive time-outs: a transfer that moves nothing for as long fails.
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
+  // The extra anchors go into each new store; a cached store would carry them over.
+  curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteCallback);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  if (o.post) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.body.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, o.body.data());
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+  if (!o.user.empty() || !o.password.empty()) {
+    curl_easy_setopt(h, CURLOPT_USERNAME, o.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, o.password.c_str());
+  }
+  if (!o.proxyUser.empty() || !o.proxyPassword.empty()) {
+    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, o.proxyUser.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, o.proxyPassword.c_str());
+  }
+
+  CURLM* m = multi_.get();
+  curl_multi_remove_handle(m, h);  // a second run on the same handles
+  if (curl_multi_add_handle(m, h) != CURLM_OK) return CURLE_FAILED_INIT;
+  int running = 1;
+  while (!aborted_.load()) {
+    if (curl_multi_perform(m, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (!running) break;
+    if (curl_multi_poll(m, nullptr, 0, 1000, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
+  }
+  if (aborted_.load()) return CURLE_ABORTED_BY_CALLBACK;
+  int left = 0;
+  while (CURLMsg* msg = curl_multi_info_read(m, &left))
+    if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) return msg->data.result;
+  return CURLE_FAILED_INIT;
+}
+
+long TCurlTransfer::ResponseCode() const {
+  long code = 0;
+  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+std::int64_t TCurlTransfer::ContentLength() const {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+    return -1;
+  return length;
+}
+
+std::int32_t WinInetCodeFor(CURLcode code, bool redirectRefused) {
+  switch (code) {
+    case CURLE_COULDNT_CONNECT: return wininet::kCannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return wininet::kNameNotResolved;
+    case CURLE_OPERATION_TIMEDOUT: return wininet::kTimeout;
+    case CURLE_ABORTED_BY_CALLBACK: return wininet::kOperationCancelled;
+    case CURLE_URL_MALFORMAT: return wininet::kInvalidUrl;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return redirectRefused ? wininet::kHttpsToHttpOnRedirect : wininet::kUnrecognizedScheme;
+    case CURLE_TOO_MANY_REDIRECTS: return wininet::kRedirectFailed;
+    case CURLE_PARTIAL_FILE: return wininet::kConnectionAborted;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return wininet::kConnectionReset;
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return wininet::kInvalidServerResponse;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return wininet::kCertificateRejected;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR: return wininet::kSecureChannelError;
+    default: return wininet::kInternalError;
+  }
+}
+
+}  // namespace mi::net

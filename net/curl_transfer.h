@@ -1,0 +1,70 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "net/curl_handles.h"
+
+namespace mi::net {
+
+// What one transfer asks for.
+struct TTransferOptions {
+  std::string url;           // http:// or https:// only
+  bool post = false;
+  std::string_view body;     // POST body, alive for the transfer
+  bool secure = false;       // https: redirects may only stay https
+  std::string user, password;
+  std::string proxyUser, proxyPassword;
+};
+
+// Receives what the server sends, on the transferring thread.
+class ITransferListener {
+ public:
+  virtual ~ITransferListener() = default;
+  virtual void OnHeaderLine(std::string_view line) = 0;
+  // A body chunk of the final reply; false stops the transfer.
+  virtual bool OnBody(const char* data, std::size_t size) = 0;
+};
+
+// One HTTP exchange on its own easy and multi handle. Abort may be called
+// from any thread while Perform runs: the blocked transfer ends at once.
+class TCurlTransfer {
+ public:
+  static constexpr long kChunkSize = 16384;
+  static constexpr long kTimeoutMs = 40000;
+
+  TCurlTransfer();
+  ~TCurlTransfer();
+  TCurlTransfer(const TCurlTransfer&) = delete;
+  TCurlTransfer& operator=(const TCurlTransfer&) = delete;
+
+  bool IsOpen() const { return easy_ && multi_; }
+  // Runs the exchange; may run again on the same handles (credentials).
+  CURLcode Perform(const TTransferOptions& options, ITransferListener& listener);
+  void Abort();
+  bool Aborted() const { return aborted_.load(); }
+
+  long ResponseCode() const;
+  std::int64_t ContentLength() const;  // -1 when missing
+
+ private:
+  static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t n, void* self);
+  static std::size_t WriteCallback(char* data, std::size_t size, std::size_t n, void* self);
+
+  TCurlMulti multi_;
+  TCurlEasy easy_;
+  TCurlSlist headers_;
+  ITransferListener* listener_ = nullptr;
+  std::atomic<bool> aborted_{false};
+};
+
+// The WinInet-numbered code for a failed transfer. redirectRefused: the
+// secure request was redirected to a plain address.
+std::int32_t WinInetCodeFor(CURLcode code, bool redirectRefused);
+
+}  // namespace mi::net

@@ -1,0 +1,261 @@
+#include "net/http_request.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+#include <utility>
+
+#include "net/ansi_code_page.h"
+#include "net/curl_transfer.h"
+
+namespace mi::net {
+
+namespace {
+
+[[noreturn]] void Fail(std::int32_t code) {
+  SetLastPlatformError(code);
+  RaiseLastWinInetError();
+  throw EWinInetException(WinInetErrorText(code), code);  // code is never 0 here
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && Lower(std::string(text.substr(0, prefix.size()))) == prefix;
+}
+
+// The port text as a port number; 0 when it is empty or not one.
+long ReadPort(const std::string& text) {
+  if (text.empty() || text.size() > 5) return 0;
+  if (!std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return 0;
+  const long port = std::stol(text);
+  return port <= 65535 ? port : 0;
+}
+
+bool IsHostName(const std::string& host) {
+  return !host.empty() && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+  });
+}
+
+// Only ever http or https, whatever scheme the address names.
+std::string BuildAddress(const TUrlParts& parts, bool secure) {
+  if (!IsHostName(parts.host)) Fail(wininet::kInvalidUrl);
+  long port = ReadPort(parts.port);
+  if (secure && port == 0) port = 443;
+  std::string address = secure ? "https://" : "http://";
+  address += parts.host;
+  if (port != 0) address += ":" + std::to_string(port);
+  address += parts.path.empty() ? "/" : parts.path;
+  return address;
+}
+
+std::int32_t Low32(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+}  // namespace
+
+// Receives one exchange's headers and body on the requesting thread.
+class THttpRequest::TExchange : public ITransferListener {
+ public:
+  TExchange(THttpRequest& request, TCurlTransfer& transfer, std::string& out)
+      : request_(request), transfer_(transfer), out_(out) {}
+
+  void OnHeaderLine(std::string_view line) override {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (StartsWithNoCase(line, "http/")) {
+      // "HTTP/1.1 404 Not Found": the reply's status and reason phrase.
+      auto space = line.find(' ');
+      std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
+      auto space2 = rest.find(' ');
+      const std::string code(rest.substr(0, space2));
+      status_ = ReadPort(code) ? std::stol(code) : 0;
+      reason_ = space2 == std::string_view::npos ? "" : TrimBlanks(rest.substr(space2 + 1));
+    } else if (status_ >= 300 && status_ < 400 && StartsWithNoCase(line, "location:")) {
+      plainRedirect_ = StartsWithNoCase(TrimBlanks(line.substr(9)), "http:");
+    }
+  }
+
+  bool OnBody(const char* data, std::size_t size) override {
+    try {
+      if (!bodyStarted_) {
+        if (transfer_.ResponseCode() != 200) {
+          refused_ = true;  // the body of a refused reply reaches nobody
+          return false;
+        }
+        bodyStarted_ = true;
+        request_.bytesReaded_ = 0;
+        request_.totalSize_ = Low32(transfer_.ContentLength());
+      }
+      if (request_.fileStream_)
+        request_.fileStream_->Write(data, size);
+      else
+        out_.append(data, size);
+      request_.bytesReaded_ = Low32(static_cast<std::uint32_t>(request_.bytesReaded_) + size);
+      if (request_.progressProc_)
+        request_.progressProc_(request_, request_.totalSize_, request_.bytesReaded_);
+      return true;
+    } catch (...) {
+      error_ = std::current_exception();
+      return false;
+    }
+  }
+
+  // Before the same exchange is sent again with credentials.
+  void Restart() {
+    status_ = 0;
+    reason_.clear();
+    plainRedirect_ = bodyStarted_ = refused_ = false;
+    error_ = nullptr;
+  }
+
+  THttpRequest& request_;
+  TCurlTransfer& transfer_;
+  std::string& out_;
+  long status_ = 0;
+  std::string reason_;
+  bool plainRedirect_ = false;
+  bool bodyStarted_ = false;
+  bool refused_ = false;
+  std::exception_ptr error_;
+};
+
+THttpRequest::~THttpRequest() { InternetCloseHandles(); }
+
+THttpRequestResult THttpRequest::Get(const std::string& url, const std::string& inData,
+                                     std::string& outData) {
+  return Guarded(false, inData.empty() ? url : url + "?" + inData, {}, outData);
+}
+
+THttpRequestResult THttpRequest::Post(const std::string& url, const std::string& inData,
+                                      std::string& outData) {
+  return Guarded(true, url, inData, outData);
+}
+
+THttpRequestResult THttpRequest::Guarded(bool post, const std::string& url,
+                                         const std::string& body, std::string& outData) {
+  outData.clear();
+  try {
+    Run(post, url, body, outData);
+    wasError_ = false;
+    return hrOk;
+  } catch (const EWinInetException& e) {
+    outData.clear();
+    wasError_ = true;
+    errorMessage_ = e.what();
+    exceptionStr_ = FailureTag(e);
+    lastErrorCode_ = e.ErrorCode();
+  } catch (const std::exception& e) {
+    outData.clear();
+    wasError_ = true;
+    errorMessage_ = e.what();
+    exceptionStr_ = ExceptionClassName(e);
+    lastErrorCode_ = 0;
+  }
+  // This request's own code: another thread's failure must not decide it.
+  return lastErrorCode_ == wininet::kCannotConnect ? hrNoConnection : hrError;
+}
+
+void THttpRequest::Cancel() {
+  cancelled_.store(true);
+  InternetCloseHandles();
+}
+
+void THttpRequest::InternetCloseHandles() {
+  std::lock_guard lock(handlesMutex_);
+  if (TCurlTransfer* open = std::exchange(openTransfer_, nullptr)) open->Abort();
+}
+
+void THttpRequest::Publish(TCurlTransfer* transfer) {
+  std::lock_guard lock(handlesMutex_);
+  openTransfer_ = transfer;
+}
+
+void THttpRequest::CheckCancelled() const {
+  if (cancelled_.load()) throw EWinInetException("Request has been cancelled", 0);
+}
+
+void THttpRequest::Run(bool post, const std::string& url, const std::string& body,
+                       std::string& outData) {
+  outData.clear();
+  totalSize_ = 0;
+  bytesReaded_ = 0;
+  const TUrlParts parts = ParseUrl(url);
+  const bool secure = StartsWithNoCase(TrimBlanks(url), "https");
+
+  auto transfer = std::make_unique<TCurlTransfer>();
+  if (!transfer->IsOpen()) Fail(wininet::kInternalError);
+  Publish(transfer.get());
+  // The handles are released by this thread only, whoever aborted them.
+  struct TRelease {
+    THttpRequest& self;
+    ~TRelease() { self.Publish(nullptr); }
+  } release{*this};
+  CheckCancelled();
+
+  TTransferOptions options;
+  options.url = BuildAddress(parts, secure);
+  options.post = post;
+  options.body = body;
+  options.secure = secure;
+  options.user = parts.user;
+  options.password = parts.password;
+
+  TExchange exchange(*this, *transfer, outData);
+  for (;;) {
+    const CURLcode rc = transfer->Perform(options, exchange);
+    if (exchange.error_) std::rethrow_exception(exchange.error_);
+    if (transfer->Aborted()) {
+      CheckCancelled();
+      Fail(wininet::kOperationCancelled);
+    }
+    if (rc != CURLE_OK && !exchange.refused_)
+      Fail(WinInetCodeFor(rc, secure && exchange.plainRedirect_));
+    CheckCancelled();
+    const long status = transfer->ResponseCode();
+    if ((status == 401 || status == 407) && credentials_) {
+      std::string user, password;
+      if (credentials_(status, user, password)) {
+        (status == 401 ? options.user : options.proxyUser) = user;
+        (status == 401 ? options.password : options.proxyPassword) = password;
+        exchange.Restart();
+        continue;
+      }
+    }
+    if (status != 200) {
+      const std::string reason = !exchange.reason_.empty()
+                                     ? exchange.reason_
+                                     : "The server replied with status " + std::to_string(status);
+      throw EWinInetException(reason, 0);
+    }
+    break;
+  }
+  if (!exchange.bodyStarted_) totalSize_ = Low32(transfer->ContentLength());
+  // The closing read of 0 bytes is reported too.
+  if (progressProc_) progressProc_(*this, totalSize_, bytesReaded_);
+}
+
+bool HttpGetText(const std::string& url, const std::string& inData, std::string& text) {
+  text.clear();
+  THttpRequest request;
+  std::string bytes;
+  if (request.Get(url, inData, bytes) != hrOk) return false;
+  text = AnsiToUtf8(bytes);
+  return true;
+}
+
+void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress) {
+  THttpRequest request;
+  request.SetFileStream(&sink);
+  request.SetProgressProc(std::move(progress));
+  std::string unused;
+  request.Run(false, url, {}, unused);
+}
+
+}  // namespace mi::net

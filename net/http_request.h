@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "net/output_sink.h"
+#include "net/progress.h"
+#include "net/url.h"
+#include "net/win_inet_error.h"
+
+namespace mi::net {
+
+class TCurlTransfer;
+
+enum THttpRequestResult { hrNone, hrOk, hrNoConnection, hrError };
+
+// One HTTP(S) exchange at a time, run on the calling thread. Only status 200
+// is accepted; the body goes to FileStream when set (progress after every
+// chunk) or into the caller's text. Get and Post turn every failure into a
+// result plus ErrorMessage and ExceptionStr.
+class THttpRequest : public TProgressSender {
+ public:
+  // Asked on a 401 or 407 reply; true with credentials sends the request again.
+  using TCredentialsProvider =
+      std::function<bool(long status, std::string& user, std::string& password)>;
+
+  THttpRequest() = default;
+  ~THttpRequest() override;
+  THttpRequest(const THttpRequest&) = delete;
+  THttpRequest& operator=(const THttpRequest&) = delete;
+
+  // A non-empty inData is appended after "?" as it is.
+  THttpRequestResult Get(const std::string& url, const std::string& inData, std::string& outData);
+  // inData (UTF-8) is the body; an empty one sends an empty body.
+  THttpRequestResult Post(const std::string& url, const std::string& inData, std::string& outData);
+
+  // Any thread. Cancel is permanent: this and every later request fails.
+  void Cancel();
+  // Any thread: aborts the running exchange, whose own thread releases it.
+  void InternetCloseHandles();
+
+  IOutputSink* FileStream() const { return fileStream_; }
+  void SetFileStream(IOutputSink* sink) { fileStream_ = sink; }
+  const TOnProgressEvent& ProgressProc() const { return progressProc_; }
+  void SetProgressProc(TOnProgressEvent proc) { progressProc_ = std::move(proc); }
+  void SetCredentialsProvider(TCredentialsProvider provider) { credentials_ = std::move(provider); }
+
+  const std::string& ErrorMessage() const { return errorMessage_; }
+  const std::string& ExceptionStr() const { return exceptionStr_; }
+  bool WasError() const { return wasError_; }
+  std::int32_t TotalSize() const { return totalSize_; }
+  std::int32_t BytesReaded() const { return bytesReaded_; }
+  // The platform code of the last failure, 0 for a refused status or a cancel.
+  std::int32_t LastErrorCode() const { return lastErrorCode_; }
+
+ private:
+  class TExchange;
+  friend void HttpGetToStream(const std::string&, IOutputSink&, TOnProgressEvent);
+
+  THttpRequestResult Guarded(bool post, const std::string& url, const std::string& body,
+                             std::string& outData);
+  // The exchange itself; failures are thrown.
+  void Run(bool post, const std::string& url, const std::string& body, std::string& outData);
+  void CheckCancelled() const;
+  void Publish(TCurlTransfer* transfer);
+
+  std::int32_t totalSize_ = 0;
+  std::int32_t bytesReaded_ = 0;
+  IOutputSink* fileStream_ = nullptr;
+  TOnProgressEvent progressProc_;
+  TCredentialsProvider credentials_;
+  std::string errorMessage_;
+  std::string exceptionStr_;
+  std::int32_t lastErrorCode_ = 0;
+  bool wasError_ = false;
+  std::atomic<bool> cancelled_{false};
+
+  // The open handles, published for aborts from other threads.
+  std::mutex handlesMutex_;
+  TCurlTransfer* openTransfer_ = nullptr;
+};
+
+// A GET whose reply is decoded from the ANSI code page; any failure gives an
+// empty text and false.
+bool HttpGetText(const std::string& url, const std::string& inData, std::string& text);
+
+// A GET into sink; failures are thrown (EWinInetException or the sink's).
+void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress = {});
+
+}  // namespace mi::net
