@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "mi/build_settings.h"
+#include "net/ansi_code_page.h"
+#include "net/http_request.h"
 #include "platform/resources.h"
 
 namespace mi::app {
@@ -62,28 +64,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// 0x80..0x9F of Windows-1252; the five unassigned bytes keep their C1 value,
-// as Windows itself maps them. 0xA0..0xFF equal Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string DecodeCp1252(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 && b <= 0x9F) {
-      AppendUtf8(out, kCp1252High[b - 0x80]);
-    } else {
-      AppendUtf8(out, b);
-    }
-  }
-  return out;
-}
-
 // A trailing odd byte is dropped; an unpaired surrogate becomes U+FFFD.
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
   auto unitAt = [&](size_t i) -> char16_t {
@@ -133,7 +113,7 @@ std::string DecodeTextBytes(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
   if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
   if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
-  return DecodeCp1252(bytes);
+  return net::AnsiToUtf8(bytes);
 }
 
 }  // namespace
@@ -160,7 +140,11 @@ const TAgreementTerms& TermsOf(TAgreement which) {
 
 TAgreementSite MakerAgreementSite() {
   return {std::string("https://") + settings::kSiteTlsHost + "/",
-          [](const std::string&, const std::string&) { return std::string(); }};
+          [](const std::string& url, const std::string& inData) {
+            std::string text;
+            net::HttpGetText(url, inData, text);  // a failure leaves the text empty
+            return text;
+          }};
 }
 
 namespace {
