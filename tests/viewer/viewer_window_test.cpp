@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/agreement_form.h"
+#include "app/agreement_viewer.h"
 #include "modal_viewer.h"
 
 namespace {
@@ -99,6 +100,27 @@ TEST_F(ViewerWindow, OkAndTheCloseBoxEndTheViewerAndFreeIt) {
     EXPECT_TRUE(watch.Seen()) << name;
     EXPECT_FALSE(ViewerExists()) << name;
   }
+}
+
+// The wizard's links: each opens its own agreement, from the maker's site when
+// it runs here, else from the built-in copy.
+TEST_F(ViewerWindow, EachLinkEntryOpensItsOwnAgreement) {
+  const std::pair<void (*)(wxWindow*), const char*> entries[] = {
+      {mi::app::ShowLicenseAgreement, "License Agreement"},
+      {mi::app::ShowServiceLevelAgreement, "Service Level Agreement"},
+  };
+  mi::app::ResetStoredAgreementTexts();
+  for (const auto& [show, caption] : entries) {
+    wxString title, text;
+    ModalViewer watch([&](wxDialog& viewer) {
+      title = viewer.GetTitle();
+      text = FindChild<wxTextCtrl>(viewer)->GetValue();
+    });
+    show(wizard_);
+    EXPECT_EQ(title, caption);
+    EXPECT_TRUE(text.Contains(caption)) << caption;
+  }
+  mi::app::ResetStoredAgreementTexts();
 }
 
 }  // namespace
