@@ -1,7 +1,6 @@
 #include "app/core/agreement_text.h"
 
 #include <array>
-#include <cstdint>
 
 #include "mi/build_settings.h"
 #include "net/ansi_code_page.h"
