@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "helpers/scratch_dir.h"
+#include "mi/build_settings.h"
 #include "platform/code_signature.h"
 #include "platform/signature_trailer.h"
 
@@ -146,6 +147,17 @@ TEST_F(CodeSignatureTest, ReadsOnlyRegularFilesWithoutFollowingLinks) {
   EXPECT_FALSE(VerifyCodeSignature(Path("link.exe"), Policy()).valid);
   EXPECT_FALSE(VerifyCodeSignature(Path("pki"), Policy()).valid);
   EXPECT_FALSE(VerifyCodeSignature(Path("missing.exe"), Policy()).valid);
+}
+
+TEST_F(CodeSignatureTest, TheBuildsOwnSignerPassesTheBuildsPolicy) {
+  if (*mi::settings::kExpectedSigner == '\0') GTEST_SKIP() << "this build names no signer";
+  const std::string pki = mi::settings::kDemoPkiDir;
+  const std::string out = Path("demo-signed.exe");
+  Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + Path("content.bin") + "' '" + out + "' '" + pki +
+      "/codesign-signer.pem' '" + pki + "/codesign-signer.key' --no-certs");
+  auto verdict = VerifyCodeSignature(out);
+  EXPECT_TRUE(verdict.valid) << verdict.reason;
+  EXPECT_FALSE(VerifyCodeSignature(Path("content.bin")).valid);
 }
 
 }  // namespace
