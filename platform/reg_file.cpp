@@ -23,17 +23,6 @@ std::string_view TrimLeft(std::string_view s) {
   return s;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -124,7 +113,7 @@ std::optional<std::string> ParseSectionPath(std::string_view line) {
     return std::nullopt;
   }
   std::string_view path = line.substr(1, close - 1);
-  if (path.size() < kRoot.size() || !EqualsNoCase(path.substr(0, kRoot.size()), kRoot)) {
+  if (path.size() < kRoot.size() || !RegNamesEqual(path.substr(0, kRoot.size()), kRoot)) {
     return std::nullopt;
   }
   path.remove_prefix(kRoot.size());
@@ -149,6 +138,15 @@ std::string Escape(std::string_view s) {
 }
 
 }  // namespace
+
+bool RegNamesEqual(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 std::vector<TRegSection> ParseRegFile(std::string_view bytes) {
   std::string decoded;

@@ -25,6 +25,9 @@ struct TRegSection {
 // other roots and deleted keys are left out.
 std::vector<TRegSection> ParseRegFile(std::string_view bytes);
 
+// Key paths and value names compare without regard to (ASCII) letter case.
+bool RegNamesEqual(std::string_view a, std::string_view b);
+
 // The text of a version 5.00 export with one HKEY_LOCAL_MACHINE section.
 // Empty when a key, name or value holds a line break or NUL, which the format
 // cannot carry.

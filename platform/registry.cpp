@@ -16,21 +16,14 @@ namespace mi::platform {
 
 namespace {
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() && RegNamesEqual(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // The section is the key itself, or a key below it, which implies the key.
 bool SectionImpliesKey(std::string_view section, std::string_view key) {
   if (key.empty()) return true;
-  if (section.size() < key.size() || !EqualsNoCase(section.substr(0, key.size()), key)) return false;
+  if (section.size() < key.size() || !RegNamesEqual(section.substr(0, key.size()), key)) return false;
   return section.size() == key.size() || section[key.size()] == '\\';
 }
 
@@ -80,7 +73,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::optional<std::string> TRegistryKey::ReadString(std::string_view valueName) const {
   // The last one wins, as it does when the files are imported in turn.
   for (auto it = values_.rbegin(); it != values_.rend(); ++it) {
-    if (EqualsNoCase(it->first, valueName)) return it->second;
+    if (RegNamesEqual(it->first, valueName)) return it->second;
   }
   return std::nullopt;
 }
