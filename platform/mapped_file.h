@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/unique_fd.h"
+
+namespace mi::platform {
+
+// A regular file mapped read-only through the one descriptor it was opened
+// with (no link followed), so what is read is that file's bytes.
+class TMappedFile {
+ public:
+  // Check Error() before using the bytes.
+  static TMappedFile Open(const std::string& path);
+
+  TMappedFile(TMappedFile&& other) noexcept;
+  TMappedFile& operator=(TMappedFile&&) = delete;
+  TMappedFile(const TMappedFile&) = delete;
+  TMappedFile& operator=(const TMappedFile&) = delete;
+  ~TMappedFile();
+
+  std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
+  const std::string& Error() const { return error_; }
+  int Fd() const { return fd_.Get(); }
+
+ private:
+  TMappedFile() = default;
+
+  TUniqueFd fd_;
+  void* data_ = nullptr;
+  size_t size_ = 0;
+  std::string error_;
+};
+
+}  // namespace mi::platform

@@ -1,0 +1,128 @@
+#include "platform/registry.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+
+#include "mi/build_settings.h"
+#include "platform/home_path.h"
+#include "platform/unique_fd.h"
+
+namespace mi::platform {
+
+namespace {
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && RegNamesEqual(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// The section is the key itself, or a key below it, which implies the key.
+bool SectionImpliesKey(std::string_view section, std::string_view key) {
+  if (key.empty()) return true;
+  if (section.size() < key.size() || !RegNamesEqual(section.substr(0, key.size()), key)) return false;
+  return section.size() == key.size() || section[key.size()] == '\\';
+}
+
+std::string ErrorText(int err) { return std::system_category().message(err); }
+
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+std::vector<std::string> RegFileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (EndsWithNoCase(name, ".reg") && name.front() != '.') names.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> TRegistryKey::ReadString(std::string_view valueName) const {
+  // The last one wins, as it does when the files are imported in turn.
+  for (auto it = values_.rbegin(); it != values_.rend(); ++it) {
+    if (RegNamesEqual(it->first, valueName)) return it->second;
+  }
+  return std::nullopt;
+}
+
+std::string RegistryFolder() { return ExpandHomePath(settings::kRegistryDir); }
+
+std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::string_view keyPath) {
+  while (!keyPath.empty() && keyPath.back() == '\\') keyPath.remove_suffix(1);
+  bool found = false;
+  std::vector<TRegValue> values;
+  for (const auto& name : RegFileNames(folder)) {
+    auto bytes = ReadRegularFile(folder + "/" + name);
+    if (!bytes) continue;  // unreadable files are not part of the view
+    for (auto& section : ParseRegFile(*bytes)) {
+      if (!SectionImpliesKey(section.path, keyPath)) continue;
+      found = true;
+      if (section.path.size() != keyPath.size()) continue;
+      for (auto& value : section.values) values.push_back(std::move(value));
+    }
+  }
+  if (!found) return std::nullopt;
+  return TRegistryKey(std::move(values));
+}
+
+std::string WriteRegFile(const std::string& path, std::string_view keyPath,
+                         const std::vector<TRegValue>& values) {
+  std::string text = FormatRegFile(keyPath, values);
+  if (text.empty()) return "A registry value cannot hold a line break";
+
+  std::filesystem::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) {
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) return "Cannot create " + target.parent_path().string() + ": " + ec.message();
+  }
+  std::string temp = path + ".XXXXXX";
+  TUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.Valid()) return "Cannot create " + temp + ": " + ErrorText(errno);
+  auto fail = [&](int err) {
+    fd.Reset();
+    ::unlink(temp.c_str());
+    return "Cannot write " + path + ": " + ErrorText(err);
+  };
+  if (::fchmod(fd.Get(), 0644) != 0 || !WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0) {
+    return fail(errno);
+  }
+  if (::close(fd.Release()) != 0) return fail(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  return {};
+}
+
+}  // namespace mi::platform

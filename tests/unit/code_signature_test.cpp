@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "helpers/scratch_dir.h"
+#include "mi/build_settings.h"
+#include "platform/code_signature.h"
+#include "platform/signature_trailer.h"
+
+namespace {
+
+using mi::platform::TSignaturePolicy;
+using mi::platform::VerifyCodeSignature;
+using mi::test::ReadWholeFile;
+using mi::test::TScratchDir;
+using mi::test::WriteWholeFile;
+
+constexpr const char* kSigner = "Vantrelle Test Code Signing";
+
+// One PKI and one content for the whole program: making keys is slow.
+class CodeSignatureTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TScratchDir("sig");
+    Run(std::string("bash '") + MI_SIGNING_PKI_SCRIPT + "' '" + Pki("") + "' '" + kSigner + "'");
+    std::string content(64 * 1024, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 + 7);
+    WriteWholeFile(Path("content.bin"), content);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  static void Run(const std::string& command) {
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+  }
+  static std::string Path(const std::string& name) { return *dir_ / name; }
+  static std::string Pki(const std::string& name) { return *dir_ / ("pki/" + name); }
+
+  // The content signed by the named signer through the signing script.
+  static std::string SignedBy(const std::string& signer, bool embedCertificate = true) {
+    std::string out = Path("signed by " + signer + (embedCertificate ? "" : " without certs"));
+    Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + Path("content.bin") + "' '" + out + "' '" +
+        Pki(signer + ".pem") + "' '" + Pki(signer + ".key") + "'" + (embedCertificate ? "" : " --no-certs"));
+    return ReadWholeFile(out);
+  }
+
+  // The content with a DER signature made by openssl directly, and the trailer.
+  static std::string SignedWithOptions(const std::string& options) {
+    std::string der = Path("custom.der");
+    Run("openssl cms -sign -binary -noattr -outform DER -in '" + Path("content.bin") + "' -out '" + der +
+        "' " + options);
+    std::string signature = ReadWholeFile(der);
+    uint32_t n = static_cast<uint32_t>(signature.size());
+    std::string trailer = {0, 0, 2, 0, 0, 0, 0, 0, static_cast<char>(n >> 24), static_cast<char>(n >> 16),
+                           static_cast<char>(n >> 8), static_cast<char>(n)};
+    return ReadWholeFile(Path("content.bin")) + signature + trailer +
+           std::string(mi::platform::kSignatureMagic);
+  }
+
+  static std::string Signer(const std::string& name) {
+    return "-signer '" + Pki(name + ".pem") + "' -inkey '" + Pki(name + ".key") + "' ";
+  }
+
+  static TSignaturePolicy Policy(bool knowsSigner = false) {
+    return {ReadWholeFile(Pki("anchor.pem")), kSigner, knowsSigner ? ReadWholeFile(Pki("good.pem")) : ""};
+  }
+
+  static TScratchDir* dir_;
+};
+
+TScratchDir* CodeSignatureTest::dir_ = nullptr;
+
+// Offset of the trailer's first byte in a signed file.
+size_t TrailerStart(const std::string& file) {
+  return file.size() - mi::platform::kSignatureMagic.size() - mi::platform::kSignatureTrailerSize;
+}
+
+TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
+  const std::string good = SignedBy("good");
+  std::string flipped = good;
+  flipped[1000] ^= 0x01;
+  std::string shortTrailer = good;
+  shortTrailer.erase(TrailerStart(good), 1);
+  std::string lengthBeyond = good;
+  lengthBeyond.replace(TrailerStart(good) + 8, 4, "\x7F\xFF\xFF\x00", 4);
+  std::string lengthPlusOne = good;  // the DER then starts one byte early
+  lengthPlusOne[TrailerStart(good) + 11] = static_cast<char>(lengthPlusOne[TrailerStart(good) + 11] + 1);
+  std::string otherIdType = good;
+  otherIdType[TrailerStart(good) + 2] = 1;
+
+  struct Case {
+    const char* what;
+    std::string file;
+    TSignaturePolicy policy;
+    const char* reason;  // nullptr: valid
+  } cases[] = {
+      {"certificate embedded", good, Policy(), nullptr},
+      {"no certificate, signer known to the build", SignedBy("good", false), Policy(true), nullptr},
+      {"no certificate, signer unknown", SignedBy("good", false), Policy(), "does not verify"},
+      {"wrong signer under the same anchor", SignedBy("wrong-name"), Policy(), "Someone Else Signing"},
+      {"right name under an untrusted CA", SignedBy("untrusted"), Policy(), "does not verify"},
+      {"self-signed with the right name", SignedBy("self-signed"), Policy(), "does not verify"},
+      {"expired", SignedBy("expired"), Policy(), "expired"},
+      {"server authentication only", SignedBy("server-auth"), Policy(), "not for code signing"},
+      {"one byte of content changed", flipped, Policy(), "does not verify"},
+      {"truncated trailer", shortTrailer, Policy(), "trailer"},
+      {"only the magic", std::string(mi::platform::kSignatureMagic), Policy(), "truncated"},
+      {"signature length beyond the file", lengthBeyond, Policy(), "length"},
+      {"signature length longer than the DER", lengthPlusOne, Policy(), "DER"},
+      {"trailer of another id type", otherIdType, Policy(), "PKCS#7"},
+      {"no signature", ReadWholeFile(Path("content.bin")), Policy(), "no appended signature"},
+      {"empty file", "", Policy(), "no appended signature"},
+      {"SHA-1 digest", SignedWithOptions("-md sha1 " + Signer("good")), Policy(), "weaker than SHA-256"},
+      {"SHA-512 digest", SignedWithOptions("-md sha512 " + Signer("good")), Policy(), nullptr},
+      {"two signers", SignedWithOptions("-md sha256 " + Signer("good") + Signer("wrong-name")), Policy(),
+       "exactly one signer"},
+      {"content inside the signature", SignedWithOptions("-md sha256 -nodetach " + Signer("good")), Policy(),
+       "detached"},
+      {"no trust anchor configured", good, {"", kSigner, ""}, "trust anchor"},
+      {"no expected signer configured", good, {ReadWholeFile(Pki("anchor.pem")), "", ""}, "expected signer"},
+      {"anchor is the system's, not the maker's", good,
+       {ReadWholeFile(Pki("stranger.pem")), kSigner, ""}, "does not verify"},
+  };
+  for (const auto& c : cases) {
+    std::string path = Path("case.exe");
+    WriteWholeFile(path, c.file);
+    auto verdict = VerifyCodeSignature(path, c.policy);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(verdict.valid) << c.what << ": " << verdict.reason;
+      EXPECT_EQ(verdict.reason, "") << c.what;
+    } else {
+      EXPECT_FALSE(verdict.valid) << c.what;
+      EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << c.what << ": " << verdict.reason;
+    }
+  }
+}
+
+TEST_F(CodeSignatureTest, ReadsOnlyRegularFilesWithoutFollowingLinks) {
+  WriteWholeFile(Path("linked.exe"), SignedBy("good"));
+  ASSERT_EQ(::symlink(Path("linked.exe").c_str(), Path("link.exe").c_str()), 0);
+  EXPECT_TRUE(VerifyCodeSignature(Path("linked.exe"), Policy()).valid);
+  EXPECT_FALSE(VerifyCodeSignature(Path("link.exe"), Policy()).valid);
+  EXPECT_FALSE(VerifyCodeSignature(Path("pki"), Policy()).valid);
+  EXPECT_FALSE(VerifyCodeSignature(Path("missing.exe"), Policy()).valid);
+}
+
+TEST_F(CodeSignatureTest, TheBuildsOwnSignerPassesTheBuildsPolicy) {
+  if (*mi::settings::kExpectedSigner == '\0') GTEST_SKIP() << "this build names no signer";
+  const std::string pki = mi::settings::kDemoPkiDir;
+  const std::string out = Path("demo-signed.exe");
+  Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + Path("content.bin") + "' '" + out + "' '" + pki +
+      "/codesign-signer.pem' '" + pki + "/codesign-signer.key' --no-certs");
+  auto verdict = VerifyCodeSignature(out);
+  EXPECT_TRUE(verdict.valid) << verdict.reason;
+  EXPECT_FALSE(VerifyCodeSignature(Path("content.bin")).valid);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "helpers/scratch_dir.h"
+#include "platform/command_line.h"
+#include "platform/process.h"
+
+namespace {
+
+using mi::platform::QuoteArgument;
+using mi::platform::RunProcessAndWait;
+using mi::platform::StartProcess;
+using mi::test::ReadWholeFile;
+using mi::test::TScratchDir;
+
+// The probe copied to a path with spaces, as a downloaded setup would lie.
+class ProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(dir_ / "dir with space");
+    std::filesystem::copy_file(MI_PROCESS_PROBE, probe_);
+  }
+
+  std::string CommandLine(const std::string& exitCode, const std::string& extra = "") const {
+    return "\"" + probe_ + "\" " + QuoteArgument(report_) + " " + exitCode + extra;
+  }
+
+  TScratchDir dir_{"proc"};
+  std::string probe_ = dir_ / "dir with space/process probe";
+  std::string report_ = dir_ / "dir with space/report file.txt";
+};
+
+TEST_F(ProcessTest, RunsTheProgramWithItsArgumentsAndReturnsItsExitCode) {
+  // A descriptor we leave inheritable must not reach the child.
+  int leaked = ::open("/dev/null", O_RDONLY);
+  auto result = RunProcessAndWait(CommandLine("7", " \"arg with space\" plain \"say \\\"hi\\\"\""));
+  ::close(leaked);
+
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(result.exitCode, 7);
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(ReadWholeFile(report_),
+            "arg=" + probe_ + "\narg=" + report_ +
+                "\narg=7\narg=arg with space\narg=plain\narg=say \"hi\"\nstdin-read=0\nextra-fds=0\n");
+}
+
+TEST_F(ProcessTest, ExitCodesAndProgramsThatCannotStart) {
+  struct Case {
+    std::string line;
+    bool started;
+    int exitCode;
+  } cases[] = {
+      {CommandLine("0"), true, 0},
+      {CommandLine("255"), true, 255},
+      {"true", true, 0},  // found on PATH
+      {"false", true, 1},
+      {"\"" + (dir_ / "dir with space/no such program") + "\" /VERYSILENT", false, -1},
+      {"\"" + dir_.Path() + "\"", false, -1},  // a folder
+      {"   ", false, -1},
+      {"\"\" x", false, -1},
+  };
+  for (const auto& c : cases) {
+    auto result = RunProcessAndWait(c.line);
+    EXPECT_EQ(result.started, c.started) << c.line;
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.line;
+    EXPECT_EQ(result.error.empty(), c.started) << c.line << ": " << result.error;
+  }
+}
+
+// Our child processes, running or ended and not yet collected.
+int ChildProcesses() {
+  int children = 0;
+  std::string self = std::to_string(::getpid());
+  DIR* proc = ::opendir("/proc");
+  while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...: comm may hold spaces, so read after the ')'.
+    auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state, ppid;
+    rest >> state >> ppid;
+    if (ppid == self) ++children;
+  }
+  if (proc) ::closedir(proc);
+  return children;
+}
+
+TEST_F(ProcessTest, StartedProgramRunsAndLeavesNoZombie) {
+  ASSERT_TRUE(StartProcess(CommandLine("3")));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ReadWholeFile(report_).find("extra-fds") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(ReadWholeFile(report_).find("extra-fds=0"), std::string::npos);
+  // Once it has ended it must also be collected: an uncollected one stays a
+  // zombie child of ours for good.
+  while (ChildProcesses() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(ChildProcesses(), 0);
+
+  EXPECT_FALSE(StartProcess("\"" + (dir_ / "no such program") + "\""));
+}
+
+}  // namespace
