@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace mi::app {
+
+// The running application's window from the command line: a decimal number;
+// 0 (none) when missing or not a number.
+unsigned long ParseWindowHandle(std::string_view text);
+
+}  // namespace mi::app
