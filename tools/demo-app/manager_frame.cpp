@@ -94,6 +94,7 @@ void TManagerFrame::StartInstaller() {
     status_->SetLabel("Cannot start the installer " + options_.installer);
     return;
   }
+  AppendDemoLog(kLogName, "installer pid=" + std::to_string(pid));
   status_->SetLabel("Looking for updates...");
 }
 
