@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "tools/maker-services/routes.h"
 
 namespace mi::tools {
@@ -54,6 +56,16 @@ void AddControlRoutes(httplib::Server& http, TServiceScript& script) {
   http.Post("/control/reset", [&script](const httplib::Request&, httplib::Response& res) {
     script.Reset();
     res.set_content("ok\n", "text/plain");
+  });
+}
+
+void RecordRequests(httplib::Server& server, TServiceScript& script) {
+  server.set_pre_routing_handler([&script](const httplib::Request& req, httplib::Response&) {
+    // The body is not read yet at this point: its declared length stands in.
+    if (req.path.rfind("/control/", 0) != 0)
+      script.Record(req.method, req.target,
+                    req.get_header_value<std::uint64_t>("Content-Length"));
+    return httplib::Server::HandlerResponse::Unhandled;
   });
 }
 

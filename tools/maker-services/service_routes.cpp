@@ -1,5 +1,4 @@
 #include <chrono>
-#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -131,16 +130,6 @@ void AddServiceRoutes(httplib::Server& https, TServiceScript& script, int httpsP
       return;
     }
     ServeAgreement(id == "121" ? LicensePage() : ServiceLevelPage(), res, script, stopping);
-  });
-}
-
-void RecordRequests(httplib::Server& server, TServiceScript& script) {
-  server.set_pre_routing_handler([&script](const httplib::Request& req, httplib::Response&) {
-    // The body is not read yet at this point: its declared length stands in.
-    if (req.path.rfind("/control/", 0) != 0)
-      script.Record(req.method, req.target,
-                    req.get_header_value<std::uint64_t>("Content-Length"));
-    return httplib::Server::HandlerResponse::Unhandled;
   });
 }
 
