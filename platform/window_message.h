@@ -1,0 +1,16 @@
+#pragma once
+
+namespace mi::platform {
+
+// The X11 atom that marks our window messages: a ClientMessage of this type
+// carries the message number in data.l[0]. Receivers intern the same name.
+inline constexpr const char* kWindowMessageAtom = "MI_WINDOW_MESSAGE";
+
+// Posts `message` to the X11 window `windowId`, usually another program's, and
+// does not wait for it to be handled. Opens its own connection to $DISPLAY.
+// False when there is no display, the window does not exist, or the send
+// fails. Calls are serialised: a temporary X error handler catches a window
+// that has gone, which would otherwise end the process.
+bool PostWindowMessage(unsigned long windowId, int message);
+
+}  // namespace mi::platform

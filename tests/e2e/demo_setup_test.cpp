@@ -1,0 +1,75 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "child_process.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class DemoSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = fs::temp_directory_path() / ("demo-setup-test-" + std::to_string(getpid()));
+    fs::remove_all(data_);
+  }
+  void TearDown() override { fs::remove_all(data_); }
+
+  std::optional<int> Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), MI_BUILD_DIR "/tools/demo-setup/demo-setup");
+    env.push_back("XDG_DATA_HOME=" + data_.string());
+    env.push_back("DEMO_SETUP_REGISTRY_DIR=" + (data_ / "registry").string());
+    mi::test::TChildProcess setup(args, env);
+    return setup.Wait(30s);
+  }
+
+  fs::path data_;
+};
+
+TEST_F(DemoSetupTest, WithoutVerySilentItOnlyShowsUsage) {
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_EQ(Run({"/SILENT"}), 2);
+  EXPECT_FALSE(fs::exists(data_ / "mini-installer-demo/Merquill Apps"));
+}
+
+TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
+  fs::path installFolder = data_ / "mini-installer-demo/Merquill Apps/Cartora Manager";
+  EXPECT_EQ(Run({"/VERYSILENT"}), 0);
+  // A second run replaces the installed copy; the chosen exit code is reported.
+  EXPECT_EQ(Run({"/verysilent"}, {"DEMO_SETUP_EXIT_CODE=7"}), 7);
+
+  fs::path exe = installFolder / "Cartora_Manager.exe";
+  struct stat status {};
+  ASSERT_EQ(stat(exe.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0755u);
+  EXPECT_TRUE(ReadAll(exe) == ReadAll(MI_BUILD_DIR "/tools/demo-app/demo-app"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(installFolder), fs::directory_iterator()), 1)
+      << "a temporary file was left behind";
+
+  EXPECT_EQ(ReadAll(data_ / "registry/{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1.reg"),
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+            "{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1]\r\n"
+            "\"Inno Setup: App Path\"=\"" + installFolder.string() + "\"\r\n"
+            "\"DisplayName\"=\"Merquill for Cartora\"\r\n"
+            "\"DisplayVersion\"=\"3.0\"\r\n");
+
+  std::string log = ReadAll(data_ / "mini-installer-demo/demo-setup.log");
+  EXPECT_NE(log.find("exit=0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("exit=7\n"), std::string::npos) << log;
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "tools/maker-services/service_script.h"
+
+namespace mi::tools {
+
+struct TOptions {
+  int httpsPort = 0;  // 0: the system picks a free port
+  int httpPort = 0;
+  std::string certFile;
+  std::string keyFile;
+  TScriptSettings script;
+};
+
+struct TParsedOptions {
+  TOptions options;
+  bool help = false;
+  std::string error;  // empty when the command line was understood
+};
+
+// Defaults come from the build's settings; every flag overrides one of them.
+TParsedOptions ParseOptions(int argc, const char* const* argv);
+const char* UsageText();
+
+}  // namespace mi::tools
