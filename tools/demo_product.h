@@ -34,13 +34,6 @@ inline std::filesystem::path DemoInstallFolder() {
   return DemoDataFolder() / kDemoInstallSubfolder;
 }
 
-// "~/..." with $HOME put in; other paths unchanged.
-inline std::filesystem::path ExpandHome(std::string_view path) {
-  const char* home = std::getenv("HOME");
-  if (path.rfind("~/", 0) == 0 && home) return std::filesystem::path(home) / path.substr(2);
-  return std::filesystem::path(path);
-}
-
 // Appends "<local time> pid=<pid> <line>" to a log in the data folder, which
 // tests read to see that a program ran. A log that cannot be written is no
 // reason to fail the run: the line is dropped.

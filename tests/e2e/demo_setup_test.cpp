@@ -30,8 +30,8 @@ class DemoSetupTest : public ::testing::Test {
 
   std::optional<int> Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), MI_BUILD_DIR "/tools/demo-setup/demo-setup");
-    env.push_back("XDG_DATA_HOME=" + data_.string());
-    env.push_back("DEMO_SETUP_REGISTRY_DIR=" + (data_ / "registry").string());
+    env.push_back("HOME=" + data_.string());
+    env.push_back("XDG_DATA_HOME=");
     mi::test::TChildProcess setup(args, env);
     return setup.Wait(30s);
   }
@@ -42,11 +42,11 @@ class DemoSetupTest : public ::testing::Test {
 TEST_F(DemoSetupTest, WithoutVerySilentItOnlyShowsUsage) {
   EXPECT_EQ(Run({}), 2);
   EXPECT_EQ(Run({"/SILENT"}), 2);
-  EXPECT_FALSE(fs::exists(data_ / "mini-installer-demo/Merquill Apps"));
+  EXPECT_FALSE(fs::exists(data_ / ".local/share/mini-installer-demo/Merquill Apps"));
 }
 
 TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
-  fs::path installFolder = data_ / "mini-installer-demo/Merquill Apps/Cartora Manager";
+  fs::path installFolder = data_ / ".local/share/mini-installer-demo/Merquill Apps/Cartora Manager";
   EXPECT_EQ(Run({"/VERYSILENT"}), 0);
   // A second run replaces the installed copy; the chosen exit code is reported.
   EXPECT_EQ(Run({"/verysilent"}, {"DEMO_SETUP_EXIT_CODE=7"}), 7);
@@ -59,7 +59,7 @@ TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
   EXPECT_EQ(std::distance(fs::directory_iterator(installFolder), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 
-  EXPECT_EQ(ReadAll(data_ / "registry/{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1.reg"),
+  EXPECT_EQ(ReadAll(data_ / ".local/share/mini-installer-demo/registry/{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1.reg"),
             "Windows Registry Editor Version 5.00\r\n\r\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
             "{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1]\r\n"
@@ -67,7 +67,7 @@ TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
             "\"DisplayName\"=\"Merquill for Cartora\"\r\n"
             "\"DisplayVersion\"=\"3.0\"\r\n");
 
-  std::string log = ReadAll(data_ / "mini-installer-demo/demo-setup.log");
+  std::string log = ReadAll(data_ / ".local/share/mini-installer-demo/demo-setup.log");
   EXPECT_NE(log.find("exit=0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("exit=7\n"), std::string::npos) << log;
 }

@@ -4,7 +4,6 @@
 //
 // For tests: DEMO_SETUP_EXIT_CODE sets the exit code of a run that otherwise
 // installed normally; DEMO_SETUP_DELAY_MS makes it take that long first;
-// DEMO_SETUP_REGISTRY_DIR writes the entry elsewhere than the build's folder.
 #include <strings.h>
 
 #include <charconv>
@@ -16,7 +15,7 @@
 
 #include "mi/build_settings.h"
 #include "tools/demo-setup/atomic_file.h"
-#include "tools/demo-setup/uninstall_entry.h"
+#include "platform/registry.h"
 #include "tools/demo_product.h"
 
 extern "C" const char mi_demo_app_begin[];
@@ -39,11 +38,6 @@ std::optional<int> IntFromEnvironment(const char* name) {
   return value;
 }
 
-fs::path RegistryFolder() {
-  const char* forTests = std::getenv("DEMO_SETUP_REGISTRY_DIR");
-  return forTests && *forTests ? fs::path(forTests) : ExpandHome(mi::settings::kRegistryDir);
-}
-
 // Returns an error text, empty when the product is installed.
 std::string Install(const fs::path& folder) {
   std::error_code error;
@@ -53,11 +47,13 @@ std::string Install(const fs::path& folder) {
   if (auto failure = WriteFileAtomically(folder / kDemoAppExeName, app, 0755); !failure.empty())
     return failure;
 
-  fs::path registry = RegistryFolder();
-  fs::create_directories(registry, error);
-  if (error) return "cannot create " + registry.string() + ": " + error.message();
-  return WriteFileAtomically(registry / (std::string(kDemoAppId) + "_is1.reg"),
-                             UninstallEntryText(folder.string()), 0644);
+  const fs::path registry = mi::platform::RegistryFolder();
+  const std::string keyPath =
+      std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kDemoAppId + "_is1";
+  return mi::platform::WriteRegFile((registry / (std::string(kDemoAppId) + "_is1.reg")).string(), keyPath,
+                                    {{"Inno Setup: App Path", folder.string()},
+                                     {"DisplayName", kDemoAppDisplayName},
+                                     {"DisplayVersion", kDemoAppVersion}});
 }
 
 }  // namespace
