@@ -18,6 +18,16 @@ int IntParam(const httplib::Request& req, const char* name, int fallback) {
   return req.has_param(name) ? std::stoi(req.get_param_value(name)) : fallback;
 }
 
+// chunks of 16384 pattern bytes, 100 ms apart, with Content-Length.
+void SlowBody(httplib::Response& res, std::size_t chunks) {
+  res.set_content_provider(chunks * 16384, "application/octet-stream",
+                           [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                             if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                             const std::string chunk = PatternBytes(offset + 16384).substr(offset);
+                             return sink.write(chunk.data(), chunk.size());
+                           });
+}
+
 }  // namespace
 
 std::string PatternBytes(std::size_t size) {
@@ -95,13 +105,7 @@ void TLoopbackServer::AddRoutes() {
       res.status = 401;
   });
   Route("/slow", [](const Request& req, Response& res) {
-    const std::size_t chunks = static_cast<std::size_t>(IntParam(req, "chunks", 10));
-    res.set_content_provider(chunks * 16384, "application/octet-stream",
-                             [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                               if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                               const std::string chunk = PatternBytes(offset + 16384).substr(offset);
-                               return sink.write(chunk.data(), chunk.size());
-                             });
+    SlowBody(res, static_cast<std::size_t>(IntParam(req, "chunks", 10)));
   });
   Route("/stall", [this](const Request&, Response& res) {
     res.set_content_provider(1 << 20, "application/octet-stream",
@@ -124,12 +128,25 @@ void TLoopbackServer::AddRoutes() {
                                return sink.write(chunk.data(), chunk.size());
                              });
   });
-  Route("/flaky", [this](const Request&, Response& res) {
+  Route("/flaky", [this](const Request& req, Response& res) {
     if (flakyHits_++ < failCount_) {
-      res.status = 503;
+      if (!req.has_param("drop")) {
+        res.status = 503;
+        return;
+      }
+      res.set_content_provider(100000, "application/octet-stream",
+                               [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset > 0) return false;
+                                 const std::string chunk(1000, 'X');
+                                 return sink.write(chunk.data(), chunk.size());
+                               });
       return;
     }
-    res.set_content("ok", "text/plain");
+    if (!req.has_param("chunks")) {
+      res.set_content("ok", "text/plain");
+      return;
+    }
+    SlowBody(res, static_cast<std::size_t>(IntParam(req, "chunks", 1)));
   });
   Route("/redirect", [](const Request& req, Response& res) {
     res.set_redirect(req.get_param_value("to"));

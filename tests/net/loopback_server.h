@@ -23,7 +23,9 @@ namespace mi::test {
 //   /slow?chunks=N N chunks of 16384 bytes, 100 ms apart, with Content-Length
 //   /stall         16384 of 1 MiB bytes, then nothing until ReleaseStalls
 //   /drop          1000 of 100000 promised bytes, then the connection closes
-//   /flaky         "503 Service Unavailable" FailCount times, then "ok"
+//   /flaky         "503 Service Unavailable" FailCount times, then "ok";
+//                  ?drop: the failures drop the connection after 1000 bytes;
+//                  ?chunks=N: the success is a /slow body
 //   /redirect?to=U a 302 to U
 class TLoopbackServer {
  public:
