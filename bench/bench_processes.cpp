@@ -1,5 +1,7 @@
 #include "bench_processes.h"
 
+#include "net/file_descriptor.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -14,18 +16,9 @@ namespace mi::bench {
 
 namespace {
 
-class TSocket {
+class TSocket : public mi::net::TFileDescriptor {
  public:
-  TSocket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-  ~TSocket() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TSocket(const TSocket&) = delete;
-  TSocket& operator=(const TSocket&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
+  TSocket() : TFileDescriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
 };
 
 sockaddr_in Loopback(int port) {

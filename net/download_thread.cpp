@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "net/file_descriptor.h"
 #include "net/output_sink.h"
 
 namespace mi::net {
@@ -13,20 +14,6 @@ namespace mi::net {
 namespace {
 
 constexpr auto kReportInterval = std::chrono::milliseconds(1000);
-
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fd_(fd) {}
-  ~TFileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
