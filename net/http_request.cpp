@@ -237,6 +237,7 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
     break;
   }
   if (!exchange.bodyStarted_) totalSize_ = Low32(transfer->ContentLength());
+  if (fileStream_) fileStream_->Flush();
   // The closing read of 0 bytes is reported too.
   if (progressProc_) progressProc_(*this, totalSize_, bytesReaded_);
 }

@@ -8,6 +8,20 @@
 namespace mi::net {
 
 void TFdSink::Write(const char* data, std::size_t size) {
+  if (block_.size() + size > kBlockSize) Flush();
+  if (size >= kBlockSize)
+    WriteThrough(data, size);
+  else
+    block_.append(data, size);
+}
+
+void TFdSink::Flush() {
+  if (block_.empty()) return;
+  WriteThrough(block_.data(), block_.size());
+  block_.clear();
+}
+
+void TFdSink::WriteThrough(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {

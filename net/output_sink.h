@@ -18,16 +18,26 @@ class IOutputSink {
  public:
   virtual ~IOutputSink() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
+  // At the end of a complete body: whatever is held back must reach its
+  // place now, or throw.
+  virtual void Flush() {}
 };
 
-// Writes to a file descriptor that the caller owns.
+// Writes to a file descriptor that the caller owns, in large blocks: one
+// write per 16384-byte chunk costs a fair share of a fast transfer.
 class TFdSink : public IOutputSink {
  public:
-  explicit TFdSink(int fd) : fd_(fd) {}
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  explicit TFdSink(int fd) : fd_(fd) { block_.reserve(kBlockSize); }
   void Write(const char* data, std::size_t size) override;
+  void Flush() override;
 
  private:
+  void WriteThrough(const char* data, std::size_t size);
+
   int fd_;
+  std::string block_;
 };
 
 // Appends to a text that the caller owns.

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds and runs the download benchmark against a local nginx (by hand, not in CI).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get install -y -qq --no-install-recommends nginx-light curl >/dev/null
+fi
+scripts/build.sh demo --target bench_download
+build/demo/bench/bench_download

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "net/progress.h"
+#include "net/retry_window.h"
+#include "platform/cancel_button.h"
+
+namespace mi::net {
+
+class TDownloadThread;
+
+// Fetches one file on a worker thread while the UI thread keeps handling
+// messages. Every attempt downloads the whole file anew; failed attempts are
+// retried back to back for the retry window, which restarts whenever data
+// arrives. The error-string slot ends empty only when the file is complete.
+// UI thread only.
+class TDownloader : public TProgressSender {
+ public:
+  TDownloader(std::string url, std::string fileName);
+  ~TDownloader() override;
+
+  TDownloader& SetRetryTimeout(int seconds);
+  TDownloader& SetProgressCallback(TOnProgressEvent callback);
+  TDownloader& SetCancelBtn(mi::platform::ICancelButton* button);
+  TDownloader& SetCancelMarqBtn(mi::platform::ICancelButton* button);
+  TDownloader& SetErrorStr(std::string* slot);
+
+  // Returns when the download has succeeded, expired or been cancelled.
+  void StartDownload();
+  // Stops a running download and deletes its file (the process is ending).
+  void StopDownload();
+
+  int GetRetryTimeout() const { return retryWindow_.Timeout(); }
+  int GetRetryIndex() const { return retryWindow_.Index(); }
+
+ private:
+  std::string url_;
+  std::string fileName_;
+  TOnProgressEvent progressCallback_;
+  mi::platform::ICancelButton* cancelBtn_ = nullptr;
+  mi::platform::ICancelButton* cancelMarqBtn_ = nullptr;
+  std::string* errorStr_ = nullptr;
+  std::unique_ptr<TDownloadThread> thread_;
+  TRetryWindow retryWindow_;
+};
+
+}  // namespace mi::net

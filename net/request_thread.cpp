@@ -1,0 +1,27 @@
+#include "net/request_thread.h"
+
+#include "net/ansi_code_page.h"
+#include "net/url.h"
+
+namespace mi::net {
+
+TRequestThread& TRequestThread::SetHttpParams(const std::vector<std::string>* fields) {
+  httpParams_ = ParamsToQuery(fields);
+  return *this;
+}
+
+bool TRequestThread::RunAttempt() {
+  TAttemptRequest request(*this);
+  if (!request) return true;
+  std::string bytes;
+  request->Get(url_, httpParams_, bytes);
+  if (!request->WasError()) {
+    ReportSuccess();
+    response_ = AnsiToUtf8(bytes);
+    return true;
+  }
+  if (!IsKilled()) ReportFailure(request->ErrorMessage(), request->ExceptionStr());
+  return false;
+}
+
+}  // namespace mi::net

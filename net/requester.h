@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/progress.h"
+#include "net/retry_window.h"
+#include "platform/cancel_button.h"
+
+namespace mi::net {
+
+class TRequestThread;
+
+// Sends one small GET on a worker thread and returns the reply text, while
+// the UI thread keeps handling messages. Failed attempts are retried back to
+// back for the retry window; the progress callback receives only the
+// window's ticks (this requester, -1, -1). UI thread only.
+class TRequester : public TProgressSender {
+ public:
+  explicit TRequester(std::string url);
+  ~TRequester() override;
+
+  // The fields are read when the request starts; the list must live until then.
+  TRequester& SetHttpParams(const std::vector<std::string>* fields);
+  TRequester& SetRetryTimeout(int seconds);
+  TRequester& SetProgressCallback(TOnProgressEvent callback);
+  TRequester& SetCancelMarqBtn(mi::platform::ICancelButton* button);
+  TRequester& SetErrorStr(std::string* slot);
+
+  // Returns the reply, empty when no attempt succeeded.
+  std::string StartRequest();
+
+  int GetRetryTimeout() const { return retryWindow_.Timeout(); }
+  int GetRetryIndex() const { return retryWindow_.Index(); }
+
+ private:
+  std::string url_;
+  const std::vector<std::string>* fields_ = nullptr;
+  TOnProgressEvent progressCallback_;
+  mi::platform::ICancelButton* cancelMarqBtn_ = nullptr;
+  std::string* errorStr_ = nullptr;
+  std::string response_;
+  std::unique_ptr<TRequestThread> thread_;
+  TRetryWindow retryWindow_;
+};
+
+}  // namespace mi::net

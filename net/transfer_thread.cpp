@@ -1,0 +1,95 @@
+#include "net/transfer_thread.h"
+
+#include <exception>
+
+#include "net/failure_report.h"
+#include "platform/ui_loop.h"
+
+namespace mi::net {
+
+TTransferThread::TTransferThread(std::string url) : url_(std::move(url)) {}
+
+TTransferThread::~TTransferThread() { EndBeforeDestruction(); }
+
+void TTransferThread::EndBeforeDestruction() {
+  if (!thread_.joinable()) return;
+  if (!Finished()) KillAndAbort();  // freed while running: stop rather than dangle
+  StopAndJoin();
+}
+
+void TTransferThread::Start() {
+  thread_ = std::thread([this] { Execute(); });
+}
+
+void TTransferThread::Execute() {
+  while (!Terminated()) {
+    try {
+      if (RunAttempt()) break;
+    } catch (const std::exception& e) {
+      // Outside the request (a synchronised callback, say): a failed attempt.
+      if (!IsKilled()) ReportFailure(e.what(), ExceptionClassName(e));
+    }
+  }
+  finished_.store(true);
+  mi::platform::UiLoop().Post([] {});  // wakes the UI thread's wait
+}
+
+void TTransferThread::Release() {
+  if (thread_.joinable()) thread_.join();
+  if (!IsKilled() && !exceptionClass_.empty()) ReportWorkerFailure(exceptionClass_);
+  cancelHook_.Restore();
+  cancelMarqHook_.Restore();
+}
+
+TTransferThread::TAttemptRequest::TAttemptRequest(TTransferThread& owner) : owner_(owner) {
+  std::lock_guard lock(owner_.requestMutex_);
+  if (owner_.Terminated()) return;
+  owner_.request_ = std::make_unique<THttpRequest>();
+  request_ = owner_.request_.get();
+}
+
+TTransferThread::TAttemptRequest::~TAttemptRequest() {
+  std::lock_guard lock(owner_.requestMutex_);
+  owner_.request_.reset();
+}
+
+void TTransferThread::KillAndAbort() {
+  killed_.store(true);
+  terminated_.store(true);
+  std::lock_guard lock(requestMutex_);
+  if (request_) {
+    // Cancel also stops an attempt that has not opened its handles yet.
+    request_->Cancel();
+    request_->InternetCloseHandles();
+  }
+}
+
+void TTransferThread::StopAndJoin() {
+  sync_.Abandon();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TTransferThread::HookButton(TCancelHook& hook, mi::platform::ICancelButton* button) {
+  hook.Install(button, [this, &hook] { KillByHook(hook); });
+}
+
+void TTransferThread::KillByHook(TCancelHook& hook) {
+  if (Terminated()) return;
+  hook.Restore();
+  KillAndAbort();
+}
+
+void TTransferThread::ReportSuccess() {
+  if (errorStr_) errorStr_->clear();
+  exceptionClass_.clear();
+}
+
+void TTransferThread::ReportFailure(const std::string& message, const std::string& tag) {
+  if (errorStr_) *errorStr_ = message;
+  exceptionClass_ = tag;
+  Synchronize([this] {
+    if (onError_) onError_(*this);
+  });
+}
+
+}  // namespace mi::net

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/cancel_hook.h"
+#include "net/http_request.h"
+#include "platform/sync_caller.h"
+
+namespace mi::net {
+
+// What the requester's and the downloader's workers share: the thread, the
+// terminate request and killed flag, the attempt loop, the error-string slot
+// and failure tag, the request lock, synchronised calls and the cancel
+// hooks. Created, configured, started and released on the UI thread.
+class TTransferThread {
+ public:
+  using TNotify = std::function<void(TTransferThread& worker)>;
+
+  explicit TTransferThread(std::string url);
+  virtual ~TTransferThread();
+  TTransferThread(const TTransferThread&) = delete;
+  TTransferThread& operator=(const TTransferThread&) = delete;
+
+  void SetOnErrorCallback(TNotify callback) { onError_ = std::move(callback); }
+  void SetErrorStr(std::string* slot) { errorStr_ = slot; }
+
+  void Start();
+  // Whether the attempt loop has ended; the end also wakes the UI loop.
+  bool Finished() const { return finished_.load(); }
+  bool Terminated() const { return terminated_.load(); }
+  bool IsKilled() const { return killed_.load(); }
+  // The failure tag of the last failed attempt, empty after a success.
+  const std::string& ExceptionClass() const { return exceptionClass_; }
+
+  // UI thread, after Finished: joins, sends the failure tag when the worker
+  // was not killed, gives the hooked buttons their previous hooks back.
+  void Release();
+
+ protected:
+  // Worker thread: one attempt; true when the worker is done.
+  virtual bool RunAttempt() = 0;
+
+  // The request of the current attempt, held under the request lock so an
+  // abort from the UI thread never reaches a released one.
+  class TAttemptRequest {
+   public:
+    explicit TAttemptRequest(TTransferThread& owner);
+    ~TAttemptRequest();
+    explicit operator bool() const { return request_ != nullptr; }
+    THttpRequest* operator->() const { return request_; }
+    THttpRequest& operator*() const { return *request_; }
+
+   private:
+    TTransferThread& owner_;
+    THttpRequest* request_ = nullptr;
+  };
+
+  // UI thread: killed, terminate requested, the current request aborted.
+  void KillAndAbort();
+  // UI thread: stops waiting for synchronised calls and joins the thread.
+  void StopAndJoin();
+  // UI thread: a derived destructor ends a running worker before its own
+  // members go.
+  void EndBeforeDestruction();
+  void HookCancelBtn(mi::platform::ICancelButton* button) { HookButton(cancelHook_, button); }
+  void HookCancelMarqBtn(mi::platform::ICancelButton* button) { HookButton(cancelMarqHook_, button); }
+
+  // Worker thread. false when the UI thread abandoned the worker.
+  bool Synchronize(const std::function<void()>& fn) { return sync_.Call(fn); }
+  void ReportSuccess();
+  void ReportFailure(const std::string& message, const std::string& tag);
+
+  const std::string url_;
+
+ private:
+  void Execute();
+  void HookButton(TCancelHook& hook, mi::platform::ICancelButton* button);
+  void KillByHook(TCancelHook& hook);
+
+  std::thread thread_;
+  std::atomic<bool> terminated_{false};
+  std::atomic<bool> killed_{false};
+  std::atomic<bool> finished_{false};
+  mi::platform::TSyncCaller sync_;
+  std::mutex requestMutex_;
+  std::unique_ptr<THttpRequest> request_;
+  std::string* errorStr_ = nullptr;
+  std::string exceptionClass_;
+  TNotify onError_;
+  TCancelHook cancelHook_;
+  TCancelHook cancelMarqHook_;
+};
+
+}  // namespace mi::net

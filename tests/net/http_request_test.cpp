@@ -1,0 +1,265 @@
+#include "net/http_request.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "net/loopback_server.h"
+#include "net/test_pki.h"
+#include "net/tls_trust.h"
+
+namespace mi::net {
+namespace {
+
+using mi::test::TLoopbackServer;
+
+struct TReport {
+  std::int32_t total;
+  std::int32_t readed;
+};
+
+class HttpRequestTest : public ::testing::Test {
+ protected:
+  TLoopbackServer http_{false};
+  TLoopbackServer https_{true};
+};
+
+TEST_F(HttpRequestTest, GetAndPostBuildTheExchange) {
+  struct Case {
+    bool post;
+    std::string url, inData;
+    std::string want;  // verb, query, content type, accept, body
+  };
+  const std::string tail = "application/x-www-form-urlencoded\ntext/html, */*\n";
+  const Case cases[] = {
+      {false, http_.Url("/echo"), "", "GET\n\n" + tail},
+      {false, http_.Url("/echo"), "a=1&b=2", "GET\na=1&b=2\n" + tail},
+      {true, http_.Url("/echo"), "", "POST\n\n" + tail},
+      {true, http_.Url("/echo?q=1"), "k=v\xC3\xA9", "POST\nq=1\n" + tail + "k=v\xC3\xA9"},
+      {false, https_.Url("/echo"), "s=1", "GET\ns=1\n" + tail},
+  };
+  for (const auto& c : cases) {
+    THttpRequest request;
+    std::string out;
+    const auto result = c.post ? request.Post(c.url, c.inData, out) : request.Get(c.url, c.inData, out);
+    EXPECT_EQ(result, hrOk) << c.url << " " << request.ErrorMessage();
+    EXPECT_EQ(out, c.want) << c.url;
+    EXPECT_FALSE(request.WasError());
+  }
+}
+
+TEST_F(HttpRequestTest, FailuresAsResultMessageAndTag) {
+  struct Case {
+    std::string url;
+    THttpRequestResult result;
+    std::string message;  // empty: the platform text of code
+    std::int32_t code;
+  };
+  const std::string closed = "http://127.0.0.1:" + std::to_string(mi::test::ClosedPort()) + "/";
+  const Case cases[] = {
+      {http_.Url("/status?code=404"), hrError, "Not Found", 0},
+      {http_.Url("/status?code=500"), hrError, "Internal Server Error", 0},
+      // Nobody gives credentials by default.
+      {http_.Url("/auth"), hrError, "Unauthorized", 0},
+      {closed, hrNoConnection, "", wininet::kCannotConnect},
+      {http_.Url("/drop"), hrError, "", wininet::kConnectionAborted},
+      {https_.Url("/redirect?to=" + http_.Url("/ok")), hrError, "", wininet::kHttpsToHttpOnRedirect},
+      {"http://bad host/", hrError, "", wininet::kInvalidUrl},
+  };
+  for (const auto& c : cases) {
+    THttpRequest request;
+    std::string out = "stale";
+    std::string streamed;
+    TStringSink sink(streamed);
+    EXPECT_EQ(request.Get(c.url, "", out), c.result) << c.url;
+    EXPECT_EQ(out, "") << c.url;
+    EXPECT_TRUE(request.WasError());
+    EXPECT_EQ(request.ErrorMessage(), c.message.empty() ? WinInetErrorText(c.code) : c.message) << c.url;
+    EXPECT_EQ(request.ExceptionStr(), "EWinInetException_" + std::to_string(c.code)) << c.url;
+    EXPECT_EQ(request.LastErrorCode(), c.code);
+
+    // Streamed, a refused reply writes nothing.
+    request.SetFileStream(&sink);
+    request.Get(c.url, "", out);
+    if (c.code == 0) {
+      EXPECT_EQ(streamed, "") << c.url;
+    }
+  }
+}
+
+TEST(HttpRequestRaw, QueryIsAppendedAsItIs) {
+  // "?" is added even when the address already holds one; the reply has
+  // neither Content-Length nor chunks and ends with the connection.
+  mi::test::TRawServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nraw body");
+  THttpRequest request;
+  std::string out;
+  EXPECT_EQ(request.Get(server.Url("/p?x=0"), "a=1", out), hrOk) << request.ErrorMessage();
+  EXPECT_EQ(out, "raw body");
+  const std::string head = server.RequestHead();
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /p?x=0?a=1 HTTP/1.1");
+  EXPECT_NE(head.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+  EXPECT_NE(head.find("\r\nAccept: text/html, */*\r\n"), std::string::npos);
+  EXPECT_EQ(head.find("User-Agent"), std::string::npos);
+}
+
+TEST_F(HttpRequestTest, RedirectFromPlainToSecureIsFollowed) {
+  THttpRequest request;
+  std::string out;
+  EXPECT_EQ(request.Get(http_.Url("/redirect"), "to=" + https_.Url("/ok"), out), hrOk);
+  EXPECT_EQ(out, "hello world");
+}
+
+TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefused) {
+  SetExtraTlsAnchorPem(mi::test::StrangerCaPem());
+  THttpRequest request;
+  std::string out;
+  const auto result = request.Get(https_.Url("/ok"), "", out);
+  SetExtraTlsAnchorPem(mi::test::TestPki().caPem);
+  EXPECT_EQ(result, hrError);
+  EXPECT_EQ(request.ExceptionStr(), "EWinInetException_12175");
+}
+
+TEST_F(HttpRequestTest, ClassifiesByItsOwnCode) {
+  // The closed port leaves 12029 process-wide; the next request's 404 is
+  // still no connection failure.
+  THttpRequest refused, notFound;
+  std::string out;
+  refused.Get("http://127.0.0.1:" + std::to_string(mi::test::ClosedPort()) + "/", "", out);
+  ASSERT_EQ(LastWinInetError(), wininet::kCannotConnect);
+  EXPECT_EQ(notFound.Get(http_.Url("/status?code=404"), "", out), hrError);
+}
+
+TEST_F(HttpRequestTest, StreamReportsEveryChunkAndTheClosingRead) {
+  struct Case {
+    std::string path;
+    std::string body;
+    std::int32_t total;
+  };
+  const Case cases[] = {
+      {"/bytes?n=40000", mi::test::PatternBytes(40000), 40000},
+      {"/chunked", "abcdef", -1},
+      {"/empty", "", 0},
+  };
+  for (const auto& c : cases) {
+    THttpRequest request;
+    std::string streamed, out;
+    TStringSink sink(streamed);
+    std::vector<TReport> reports;
+    request.SetFileStream(&sink);
+    request.SetProgressProc([&](TProgressSender& sender, std::int32_t total, std::int32_t readed) {
+      EXPECT_EQ(&sender, &request);
+      reports.push_back({total, readed});
+    });
+    ASSERT_EQ(request.Get(http_.Url(c.path), "", out), hrOk) << c.path;
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(streamed, c.body);
+    EXPECT_EQ(request.TotalSize(), c.total);
+    ASSERT_FALSE(reports.empty());
+    for (const auto& r : reports) EXPECT_EQ(r.total, c.total) << c.path;
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].readed, reports[i - 1].readed);
+    // The final 0-byte read repeats the last numbers.
+    EXPECT_EQ(reports.back().readed, static_cast<std::int32_t>(c.body.size()));
+    if (reports.size() > 1) {
+      EXPECT_EQ(reports[reports.size() - 2].readed, reports.back().readed);
+    }
+    if (c.body.size() > 16384) {
+      EXPECT_GE(reports.size(), 4u) << "chunks of at most 16384 bytes";
+    }
+  }
+}
+
+TEST_F(HttpRequestTest, StreamAndCallbackFailuresCarryTheirClassName) {
+  class TFullDisk : public IOutputSink {
+   public:
+    void Write(const char*, std::size_t) override { throw EWriteError("disk full"); }
+  } full;
+  THttpRequest request;
+  std::string out;
+  request.SetFileStream(&full);
+  EXPECT_EQ(request.Get(http_.Url("/ok"), "", out), hrError);
+  EXPECT_EQ(request.ErrorMessage(), "disk full");
+  EXPECT_EQ(request.ExceptionStr(), "EWriteError");
+
+  std::string streamed;
+  TStringSink sink(streamed);
+  request.SetFileStream(&sink);
+  request.SetProgressProc([](TProgressSender&, std::int32_t, std::int32_t) { throw std::logic_error("ui"); });
+  EXPECT_EQ(request.Get(http_.Url("/ok"), "", out), hrError);
+  EXPECT_EQ(request.ExceptionStr(), "logic_error");
+}
+
+TEST_F(HttpRequestTest, CredentialsProviderAnswersTheChallenge) {
+  THttpRequest request;
+  int asked = 0;
+  request.SetCredentialsProvider([&](long status, std::string& user, std::string& password) {
+    EXPECT_EQ(status, 401);
+    user = "user";
+    password = "secret";
+    return ++asked == 1;
+  });
+  std::string out;
+  EXPECT_EQ(request.Get(http_.Url("/auth"), "", out), hrOk) << request.ErrorMessage();
+  EXPECT_EQ(out, "welcome");
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(HttpRequestTest, CancelIsPermanent) {
+  THttpRequest request;
+  request.Cancel();
+  for (int i = 0; i < 2; ++i) {
+    std::string out;
+    EXPECT_EQ(request.Get(http_.Url("/ok"), "", out), hrError);
+    EXPECT_EQ(request.ErrorMessage(), "Request has been cancelled");
+    EXPECT_EQ(request.ExceptionStr(), "EWinInetException_0");
+  }
+}
+
+TEST_F(HttpRequestTest, CloseFromAnotherThreadEndsABlockedRead) {
+  for (bool viaCancel : {false, true}) {
+    THttpRequest request;
+    std::string streamed, out;
+    TStringSink sink(streamed);
+    request.SetFileStream(&sink);
+    std::atomic<bool> receiving{false};
+    request.SetProgressProc([&](TProgressSender&, std::int32_t, std::int32_t) { receiving = true; });
+    std::thread closer([&] {
+      while (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      viaCancel ? request.Cancel() : request.InternetCloseHandles();
+      request.InternetCloseHandles();  // a second close finds nothing open
+    });
+    EXPECT_EQ(request.Get(http_.Url("/stall"), "", out), hrError);
+    closer.join();
+    EXPECT_EQ(request.ErrorMessage(),
+              viaCancel ? "Request has been cancelled" : WinInetErrorText(wininet::kOperationCancelled));
+  }
+}
+
+TEST_F(HttpRequestTest, OneCallOperations) {
+  std::string text = "stale";
+  EXPECT_TRUE(HttpGetText(http_.Url("/echo"), "w=\xE9", text));
+  EXPECT_EQ(text.substr(0, 4), "GET\n");
+  // Bytes are read as the ANSI code page, not as UTF-8.
+  EXPECT_TRUE(HttpGetText(http_.Url("/echo"), "w=\xC3\xA9", text));
+  EXPECT_NE(text.find("w=\xC3\x83\xC2\xA9"), std::string::npos) << text;
+  EXPECT_FALSE(HttpGetText(http_.Url("/status?code=404"), "", text));
+  EXPECT_EQ(text, "");
+
+  std::string streamed;
+  TStringSink sink(streamed);
+  int reports = 0;
+  HttpGetToStream(https_.Url("/ok"), sink, [&](TProgressSender&, std::int32_t, std::int32_t) { ++reports; });
+  EXPECT_EQ(streamed, "hello world");
+  EXPECT_EQ(reports, 2);
+  try {
+    HttpGetToStream(http_.Url("/status?code=404"), sink);
+    FAIL() << "no exception";
+  } catch (const EWinInetException& e) {
+    EXPECT_STREQ(e.what(), "Not Found");
+    EXPECT_EQ(e.ErrorCode(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace mi::net

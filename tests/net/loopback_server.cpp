@@ -1,0 +1,212 @@
+#include "net/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "net/test_pki.h"
+
+namespace mi::test {
+
+namespace {
+
+int IntParam(const httplib::Request& req, const char* name, int fallback) {
+  return req.has_param(name) ? std::stoi(req.get_param_value(name)) : fallback;
+}
+
+// chunks of 16384 pattern bytes, 100 ms apart, with Content-Length.
+void SlowBody(httplib::Response& res, std::size_t chunks) {
+  res.set_content_provider(chunks * 16384, "application/octet-stream",
+                           [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                             if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                             const std::string chunk = PatternBytes(offset + 16384).substr(offset);
+                             return sink.write(chunk.data(), chunk.size());
+                           });
+}
+
+}  // namespace
+
+std::string PatternBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
+  if (tls)
+    server_ = std::make_unique<httplib::SSLServer>(TestPki().serverCert, TestPki().serverKey);
+  else
+    server_ = std::make_unique<httplib::Server>();
+  AddRoutes();
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("loopback server: no port");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TLoopbackServer::~TLoopbackServer() {
+  ReleaseStalls();
+  server_->stop();
+  thread_.join();
+}
+
+std::string TLoopbackServer::Url(const std::string& path) const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void TLoopbackServer::ReleaseStalls() {
+  std::lock_guard lock(stallMutex_);
+  released_ = true;
+  stallCv_.notify_all();
+}
+
+void TLoopbackServer::Route(const std::string& path, httplib::Server::Handler handler) {
+  server_->Get(path, handler);
+  server_->Post(path, handler);
+}
+
+void TLoopbackServer::AddRoutes() {
+  using httplib::Request;
+  using httplib::Response;
+  Route("/ok", [](const Request&, Response& res) { res.set_content("hello world", "text/plain"); });
+  Route("/empty", [](const Request&, Response& res) { res.set_content("", "text/plain"); });
+  Route("/chunked", [](const Request&, Response& res) {
+    res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+      if (offset == 0) {
+        sink.write("abc", 3);
+      } else {
+        sink.write("def", 3);
+        sink.done();
+      }
+      return true;
+    });
+  });
+  Route("/bytes", [](const Request& req, Response& res) {
+    res.set_content(PatternBytes(static_cast<std::size_t>(IntParam(req, "n", 0))),
+                    "application/octet-stream");
+  });
+  Route("/echo", [](const Request& req, Response& res) {
+    const auto mark = req.target.find('?');
+    const std::string query = mark == std::string::npos ? "" : req.target.substr(mark + 1);
+    res.set_content(req.method + "\n" + query + "\n" + req.get_header_value("Content-Type") + "\n" +
+                        req.get_header_value("Accept") + "\n" + req.body,
+                    "text/plain");
+  });
+  Route("/status", [](const Request& req, Response& res) { res.status = IntParam(req, "code", 500); });
+  Route("/auth", [](const Request& req, Response& res) {
+    // "user:secret" in Base64.
+    if (req.get_header_value("Authorization") == "Basic dXNlcjpzZWNyZXQ=")
+      res.set_content("welcome", "text/plain");
+    else
+      res.status = 401;
+  });
+  Route("/slow", [](const Request& req, Response& res) {
+    SlowBody(res, static_cast<std::size_t>(IntParam(req, "chunks", 10)));
+  });
+  Route("/stall", [this](const Request&, Response& res) {
+    res.set_content_provider(1 << 20, "application/octet-stream",
+                             [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset == 0) {
+                                 ++stalled_;
+                                 const std::string chunk = PatternBytes(16384);
+                                 return sink.write(chunk.data(), chunk.size());
+                               }
+                               std::unique_lock lock(stallMutex_);
+                               stallCv_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+                               return false;
+                             });
+  });
+  Route("/drop", [](const Request&, Response& res) {
+    res.set_content_provider(100000, "application/octet-stream",
+                             [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (offset > 0) return false;  // closes the connection
+                               const std::string chunk = PatternBytes(1000);
+                               return sink.write(chunk.data(), chunk.size());
+                             });
+  });
+  Route("/flaky", [this](const Request& req, Response& res) {
+    if (flakyHits_++ < failCount_) {
+      if (!req.has_param("drop")) {
+        res.status = 503;
+        return;
+      }
+      res.set_content_provider(100000, "application/octet-stream",
+                               [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset > 0) return false;
+                                 const std::string chunk(1000, 'X');
+                                 return sink.write(chunk.data(), chunk.size());
+                               });
+      return;
+    }
+    if (!req.has_param("chunks")) {
+      res.set_content("ok", "text/plain");
+      return;
+    }
+    SlowBody(res, static_cast<std::size_t>(IntParam(req, "chunks", 1)));
+  });
+  Route("/redirect", [](const Request& req, Response& res) {
+    res.set_redirect(req.get_param_value("to"));
+  });
+}
+
+int ClosedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  return ntohs(addr.sin_port);
+}
+
+}  // namespace mi::test
+
+namespace mi::test {
+
+TRawServer::TRawServer(std::string reply) : reply_(std::move(reply)) {
+  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listenFd_, 1) != 0 ||
+      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    throw std::runtime_error("raw server: no port");
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] {
+    const int fd = ::accept(listenFd_, nullptr, nullptr);
+    if (fd < 0) return;
+    char buffer[4096];
+    while (head_.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      head_.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+    ::close(fd);
+  });
+}
+
+TRawServer::~TRawServer() {
+  ::shutdown(listenFd_, SHUT_RDWR);  // wakes an accept that never got a client
+  if (thread_.joinable()) thread_.join();
+  ::close(listenFd_);
+}
+
+std::string TRawServer::Url(const std::string& path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::string TRawServer::RequestHead() {
+  if (thread_.joinable()) thread_.join();
+  return head_;
+}
+
+}  // namespace mi::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace mi::test {
+
+// An HTTP or HTTPS server on 127.0.0.1 with the scripted routes the transport
+// tests use. Every route answers GET and POST.
+//   /ok            "hello world" with Content-Length
+//   /chunked       "abcdef" chunked, so without Content-Length
+//   /empty         an empty body
+//   /bytes?n=N     N bytes of a fixed pattern
+//   /echo          the verb, query, Content-Type, Accept and body, one a line
+//   /status?code=N an empty reply with that status (404, 401, 500 ...)
+//   /auth          401 until Basic user:secret comes
+//   /slow?chunks=N N chunks of 16384 bytes, 100 ms apart, with Content-Length
+//   /stall         16384 of 1 MiB bytes, then nothing until ReleaseStalls
+//   /drop          1000 of 100000 promised bytes, then the connection closes
+//   /flaky         "503 Service Unavailable" FailCount times, then "ok";
+//                  ?drop: the failures drop the connection after 1000 bytes;
+//                  ?chunks=N: the success is a /slow body
+//   /redirect?to=U a 302 to U
+class TLoopbackServer {
+ public:
+  explicit TLoopbackServer(bool tls = false);
+  ~TLoopbackServer();
+
+  int Port() const { return port_; }
+  std::string Url(const std::string& path) const;
+  void SetFailCount(int count) { failCount_ = count; }
+  int FlakyHits() const { return flakyHits_; }
+  int StalledRequests() const { return stalled_; }
+  void ReleaseStalls();
+
+ private:
+  void AddRoutes();
+  void Route(const std::string& path, httplib::Server::Handler handler);
+
+  bool tls_;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> failCount_{0};
+  std::atomic<int> flakyHits_{0};
+  std::atomic<int> stalled_{0};
+  std::mutex stallMutex_;
+  std::condition_variable stallCv_;
+  bool released_ = false;
+};
+
+// A loopback port that nothing listens on.
+int ClosedPort();
+
+// The bytes /bytes and /slow send: position i holds 'a' + i % 26.
+std::string PatternBytes(std::size_t size);
+
+}  // namespace mi::test
+
+namespace mi::test {
+
+// A one-shot HTTP server that answers the first connection with a canned
+// reply, then closes it; it keeps the request head it received.
+class TRawServer {
+ public:
+  explicit TRawServer(std::string reply);
+  ~TRawServer();
+  std::string Url(const std::string& path) const;
+  std::string RequestHead();  // waits for the request
+
+ private:
+  int listenFd_ = -1;
+  int port_ = 0;
+  std::string reply_;
+  std::string head_;
+  std::thread thread_;
+};
+
+}  // namespace mi::test
