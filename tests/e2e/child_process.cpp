@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include <string_view>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,8 +24,16 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv,
   std::vector<char*> args;
   for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
+  // The given NAME=value entries replace the inherited ones of that name.
+  auto overridden = [&environment](std::string_view entry) {
+    const auto name = entry.substr(0, entry.find('=') + 1);
+    for (const auto& e : environment)
+      if (std::string_view(e).substr(0, name.size()) == name) return true;
+    return false;
+  };
   std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (char** e = environ; *e; ++e)
+    if (!overridden(*e)) env.push_back(*e);
   for (const auto& e : environment) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
 

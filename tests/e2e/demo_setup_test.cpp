@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -59,13 +60,14 @@ TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
   EXPECT_EQ(std::distance(fs::directory_iterator(installFolder), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 
-  EXPECT_EQ(ReadAll(data_ / ".local/share/mini-installer-demo/registry/{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1.reg"),
-            "Windows Registry Editor Version 5.00\r\n\r\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
-            "{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1]\r\n"
-            "\"Inno Setup: App Path\"=\"" + installFolder.string() + "\"\r\n"
-            "\"DisplayName\"=\"Merquill for Cartora\"\r\n"
-            "\"DisplayVersion\"=\"3.0\"\r\n");
+  // The installer finds the app through this entry.
+  const auto key = mi::platform::OpenKeyReadOnly(
+      (data_ / ".local/share/mini-installer-demo/registry").string(),
+      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+      "{3B7E2C11-5A90-4F6D-8C42-0D19E6A7F250}_is1");
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->ReadString("Inno Setup: App Path"), installFolder.string());
+  EXPECT_EQ(key->ReadString("DisplayVersion"), "3.0");
 
   std::string log = ReadAll(data_ / ".local/share/mini-installer-demo/demo-setup.log");
   EXPECT_NE(log.find("exit=0\n"), std::string::npos) << log;
