@@ -5,30 +5,30 @@
 #include <utility>
 #include <vector>
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/simplebook.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
+// After wx/stattext.h, which it would otherwise cut short.
+#include <wx/generic/stattextg.h>
+
+#include "app/cancel_button.h"
+#include "app/field_hint.h"
+#include "app/percent_gauge.h"
 
 #include "net/progress.h"
 #include "profile/const_interface.h"
-
-class wxButton;
-class wxCheckBox;
-class wxGauge;
-class wxGenericStaticText;
-class wxPanel;
-class wxSimplebook;
-class wxStaticBitmap;
-class wxStaticText;
 
 namespace mi::net {
 class TDownloader;
 }
 
 namespace mi::app {
-
-class TCancelButton;
-class TFieldHint;
-class TPercentGauge;
 
 // The wizard window: two page areas whose active pages set the client
 // height, the agreement page, the update page, progress pages with their
