@@ -53,8 +53,9 @@ wxStaticText* AddLabel(wxWindow* parent, const std::string& text, wxPoint pos, c
   label->SetFont(font);
   // Shown literally: an "&" in a text is no accelerator.
   label->SetLabelText(wxString::FromUTF8(text));
-  label->InvalidateBestSize();
-  label->SetSize(label->GetBestSize());
+  // Sized from the font's own metrics: the native best size is taken before
+  // the font applies.
+  if (!text.empty()) label->SetSize(label->GetTextExtent(label->GetLabelText()) + wxSize(2, 2));
   return label;
 }
 
