@@ -3,12 +3,6 @@
 namespace mi::test {
 namespace {
 
-void Click(wxWindow* button) {
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(event);
-}
-
 TEST_F(WizardTest, ClosingAsksFirst) {
   auto& f = Open();
   wxTEST_DIALOG(f.Close(), TAnswer(kExitQuestion, wxID_NO));

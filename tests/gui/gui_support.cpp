@@ -10,6 +10,19 @@
 
 namespace mi::test {
 
+void Click(wxWindow* button) {
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(event);
+}
+
+void PressKey(wxWindow* target, int keyCode) {
+  wxKeyEvent event(wxEVT_KEY_DOWN);
+  event.m_keyCode = keyCode;
+  event.SetEventObject(target);
+  target->GetEventHandler()->ProcessEvent(event);
+}
+
 void Settle() {
   wxTheApp->ProcessPendingEvents();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

@@ -57,6 +57,11 @@ class TObservedForm : public app::TfmMain {
   void RequestDownloadLink(bool& failed, std::string& reply) override { ++linkRequests; }
 };
 
+// A button's click and a key press as the window system delivers them to
+// the control's handlers.
+void Click(wxWindow* button);
+void PressKey(wxWindow* target, int keyCode);
+
 // Handles what the window system has queued, including the effects of a
 // resize on the real window.
 void Settle();

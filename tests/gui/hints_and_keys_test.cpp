@@ -7,19 +7,6 @@
 namespace mi::test {
 namespace {
 
-void PressKey(wxWindow* target, int keyCode) {
-  wxKeyEvent event(wxEVT_KEY_DOWN);
-  event.m_keyCode = keyCode;
-  event.SetEventObject(target);
-  target->GetEventHandler()->ProcessEvent(event);
-}
-
-void Click(wxWindow* button) {
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(event);
-}
-
 TEST_F(WizardTest, ProceedShowsTheHintOfTheFirstUntickedBoxOnly) {
   auto& f = Open();
   struct {
