@@ -30,16 +30,21 @@ void Settle() {
   wxTheApp->ProcessIdle();  // deletes windows whose Destroy was deferred
 }
 
+bool SettleUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    gdk_display_sync(gdk_display_get_default());
+    Settle();
+  }
+  return done();
+}
+
 wxSize RealClientSize(wxWindow* frame) {
   const wxSize expected = frame->GetClientSize();
   GdkWindow* window = gtk_widget_get_window(frame->GetHandle());
   auto real = [&] { return wxSize(gdk_window_get_width(window), gdk_window_get_height(window)); };
-  // The X server answers a resize asynchronously; wait (boundedly) for it.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (real() != expected && std::chrono::steady_clock::now() < until) {
-    gdk_display_sync(gdk_display_get_default());
-    Settle();
-  }
+  // The X server answers a resize asynchronously.
+  SettleUntil([&] { return real() == expected; });
   return real();
 }
 

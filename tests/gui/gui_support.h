@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ void PressKey(wxWindow* target, int keyCode);
 // Handles what the window system has queued, including the effects of a
 // resize on the real window.
 void Settle();
+// Settles until done() holds or five seconds have passed: input through
+// the X server arrives when it arrives. Returns done().
+bool SettleUntil(const std::function<bool()>& done);
 // The size of the window's X window; without a window manager it has no
 // frame, so this is the client area as the screen has it.
 wxSize RealClientSize(wxWindow* frame);
