@@ -1,0 +1,464 @@
+#include "app/base_main_form.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/gauge.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/simplebook.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+// After wx/stattext.h, which it would otherwise cut short.
+#include <wx/generic/stattextg.h>
+
+#include "analytics/tracker.h"
+#include "app/agreement_viewer.h"
+#include "app/cancel_button.h"
+#include "app/field_hint.h"
+#include "app/launch_mode.h"
+#include "app/percent_gauge.h"
+#include "platform/process_exit.h"
+#include "platform/resources.h"
+#include "platform/shell_open.h"
+#include "platform/wx/wx_picture.h"
+#include "profile/constants.h"
+
+namespace mi::app {
+
+namespace {
+
+constexpr int kClientWidth = 534;
+constexpr int kHintHideMs = 5000;
+constexpr int kMarqueePulseMs = 50;
+
+// The desktop's sans font at a pixel height.
+wxFont SansFont(int pixels, bool bold = false, bool underlined = false) {
+  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  font.SetPixelSize(wxSize(0, pixels));
+  if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
+  if (underlined) font.SetUnderlined(true);
+  return font;
+}
+
+wxPanel* AddPage(wxSimplebook* book) {
+  auto* page = new wxPanel(book);
+  book->AddPage(page, "");
+  return page;
+}
+
+wxStaticText* AddLabel(wxWindow* parent, const std::string& text, wxPoint pos, const wxFont& font) {
+  auto* label = new wxStaticText(parent, wxID_ANY, "", pos);
+  label->SetFont(font);
+  // Shown literally: an "&" in a text is no accelerator.
+  label->SetLabelText(wxString::FromUTF8(text));
+  // Sized from the font's own metrics: the native best size is taken before
+  // the font applies.
+  if (!text.empty()) label->SetSize(label->GetTextExtent(label->GetLabelText()) + wxSize(2, 2));
+  return label;
+}
+
+wxGenericStaticText* AddLinkLabel(wxWindow* parent, const std::string& text, wxPoint pos,
+                                  wxSize size = wxDefaultSize) {
+  long style = size == wxDefaultSize ? 0 : wxST_NO_AUTORESIZE;
+  auto* link = new wxGenericStaticText(parent, wxID_ANY, wxString::FromUTF8(text), pos, size, style);
+  link->SetCursor(wxCursor(wxCURSOR_HAND));
+  return link;
+}
+
+bool IsEnterKey(const wxKeyEvent& event) {
+  return event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+}
+
+}  // namespace
+
+TfmBaseMainForm::TfmBaseMainForm(std::vector<std::string> params)
+    : wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+      params_(std::move(params)) {
+  SetFont(SansFont(11));
+  pcTop = new wxSimplebook(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, 0));
+  pcBottom = new wxSimplebook(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, 0));
+  BuildTopPages();
+  BuildBottomPages();
+  hint_ = new TFieldHint(this);
+  timerHideHint.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    HideFieldHint();
+    timerHideHint.Stop();
+  });
+  timerPromo.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerPromoTimer(); });
+  timerMarquee_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { prMainMarquee->Pulse(); });
+}
+
+TfmBaseMainForm::~TfmBaseMainForm() {
+  timerHideHint.Stop();
+  timerPromo.Stop();
+  timerMarquee_.Stop();
+  wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &TfmBaseMainForm::OnActivateApp, this);
+  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
+  // Another window may be made in the same process (tests do); the profile
+  // must not keep answering from this one.
+  auto& constants = profile::TConstants::GetInstance();
+  if (constants.ConstInterface() == this) constants.SetConstInterface(nullptr);
+}
+
+void TfmBaseMainForm::BuildTopPages() {
+  tsMain = AddPage(pcTop);
+  iMainLogo = new wxStaticBitmap(tsMain, wxID_ANY, wxNullBitmap, wxPoint(50, 15), wxSize(106, 106));
+  lbHeader = AddLabel(tsMain, "Merquill Setup Wizard", wxPoint(172, 15), SansFont(23, true));
+
+  tsProgressTop = AddPage(pcTop);
+  iLogoProgress = new wxStaticBitmap(tsProgressTop, wxID_ANY, wxNullBitmap, wxPoint(50, 15), wxSize(106, 106));
+  lblHeaderProgress = AddLabel(tsProgressTop, "Merquill Setup Wizard", wxPoint(172, 15), SansFont(23, true));
+  lblTextProgress = AddLabel(tsProgressTop, "Please wait", wxPoint(171, 53), SansFont(14));
+
+  tsPromo = AddPage(pcTop);
+  PromoImage = new wxStaticBitmap(tsPromo, wxID_ANY, wxNullBitmap, wxPoint(0, 0), wxSize(kClientWidth, 185));
+  tsOnlineAdds = AddPage(pcTop);
+  imgOnlineAdds = new wxStaticBitmap(tsOnlineAdds, wxID_ANY, wxNullBitmap, wxPoint(0, 0), wxSize(kClientWidth, 185));
+
+  tsUpdate = AddPage(pcTop);
+  Image2 = new wxStaticBitmap(tsUpdate, wxID_ANY, wxNullBitmap, wxPoint(3, 10), wxSize(110, 110));
+  lUpdateMainLabel = new wxGenericStaticText(tsUpdate, wxID_ANY, "", wxPoint(119, 19), wxSize(389, 36),
+                                             wxST_NO_AUTORESIZE);
+  lUpdateMainLabel->SetFont(SansFont(18, true));
+  wlOpenReleaseNotes = AddLinkLabel(tsUpdate, "Click here to see what's new", wxPoint(119, 74), wxSize(389, 23));
+  wlOpenReleaseNotes->SetFont(SansFont(13, false, true));
+  wlOpenReleaseNotes->SetForegroundColour(wxColour(0, 0, 255));
+  wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OpenReleaseNotes(); });
+}
+
+void TfmBaseMainForm::BuildBottomPages() {
+  tsInput = AddPage(pcBottom);
+  chkAgreeWithLicense = new wxCheckBox(tsInput, wxID_ANY, "", wxPoint(50, 94), wxSize(20, 20));
+  lblLicenseAgreement = AddLinkLabel(
+      tsInput, "Yes, I agree with the terms and condition of License Agreement", wxPoint(72, 96));
+  chkAgreeWithLevelAgreement = new wxCheckBox(tsInput, wxID_ANY, "", wxPoint(50, 114), wxSize(20, 20));
+  lblServiceLevelAgreement = AddLinkLabel(
+      tsInput, "Yes, I agree with the terms and condition of Service Level Agreement", wxPoint(72, 117));
+  btDownload = new wxButton(tsInput, wxID_ANY, "Proceed to Installation", wxPoint(157, 161), wxSize(226, 28));
+
+  tsProgress = AddPage(pcBottom);
+  lbProcess = AddLabel(tsProgress, "", wxPoint(7, 2), GetFont());
+  prMain = new TPercentGauge(tsProgress, wxPoint(7, 21), wxSize(510, 30));
+
+  tsProgressMarq = AddPage(pcBottom);
+  lbProgressMarguee = AddLabel(tsProgressMarq, "", wxPoint(7, 2), GetFont());
+  prMainMarquee = new wxGauge(tsProgressMarq, wxID_ANY, 100, wxPoint(7, 21), wxSize(508, 30));
+
+  tsUpdateBottom = AddPage(pcBottom);
+  btUpdateUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, "Install (Merquill will be closed)",
+                                      wxPoint(160, 0), wxSize(220, 28));
+  btCancelUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, "Cancel", wxPoint(386, 0), wxSize(122, 28));
+  btUpdateUpdateBottom->DisableFocusFromKeyboard();
+  btCancelUpdateBottom->DisableFocusFromKeyboard();
+}
+
+void TfmBaseMainForm::BindWindowEvents() {
+  Bind(wxEVT_CLOSE_WINDOW, &TfmBaseMainForm::FormClose, this);
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    // Focus once the window is up and the loop has settled its layout.
+    if (event.IsShown()) CallAfter(&TfmBaseMainForm::FocusFirstField);
+    event.Skip();
+  });
+
+  // The hint belongs to the window's place and focus: it goes when either
+  // changes, as a tooltip would.
+  auto hideAndSkip = [this](wxEvent& event) {
+    HideFieldHint();
+    event.Skip();
+  };
+  Bind(wxEVT_KILL_FOCUS, hideAndSkip);
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    if (!event.GetActive()) HideFieldHint();
+    event.Skip();
+  });
+  wxTheApp->Bind(wxEVT_ACTIVATE_APP, &TfmBaseMainForm::OnActivateApp, this);
+  Bind(wxEVT_ICONIZE, hideAndSkip);
+  Bind(wxEVT_MAXIMIZE, hideAndSkip);
+  Bind(wxEVT_MOVE, hideAndSkip);
+  Bind(wxEVT_MOVING, hideAndSkip);
+  Bind(wxEVT_MOVE_START, hideAndSkip);
+
+  btDownload->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btDownloadClick(); });
+  btDownload->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    // Enter presses the button as Space does.
+    if (IsEnterKey(event)) {
+      btDownloadClick();
+      return;
+    }
+    event.Skip();
+  });
+  for (wxCheckBox* box : {chkAgreeWithLicense, chkAgreeWithLevelAgreement}) {
+    box->Bind(wxEVT_KEY_DOWN, &TfmBaseMainForm::CommonKeyDown, this);
+    box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+      HideFieldHint();
+      event.Skip();
+    });
+  }
+  tsInput->Bind(wxEVT_LEFT_DOWN, hideAndSkip);
+  lblLicenseAgreement->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+    HideFieldHint();
+    ShowLicenseAgreement(this);
+  });
+  lblServiceLevelAgreement->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+    HideFieldHint();
+    ShowServiceLevelAgreement(this);
+  });
+  btUpdateUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btUpdateUpdateBottomClick(); });
+  btCancelUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btCancelUpdateBottomClick(); });
+}
+
+void TfmBaseMainForm::OnActivateApp(wxActivateEvent& event) {
+  HideFieldHint();
+  event.Skip();
+}
+
+void TfmBaseMainForm::CreateCancelButtons() {
+  auto place = [](wxWindow* bar) {
+    return wxPoint(bar->GetPosition().x + bar->GetSize().x - 125, bar->GetPosition().y + bar->GetSize().y + 7);
+  };
+  FCancelButton = new TCancelButton(tsProgress, place(prMain), wxSize(125, 28));
+  FCancelButton->SetClickHandler([this](TCancelButton& b) { CancelButtonClick(b); });
+  FCancelMargButton = new TCancelButton(tsProgressMarq, place(prMainMarquee), wxSize(125, 28));
+  FCancelMargButton->SetClickHandler([this](TCancelButton& b) { CancelMarqButtonClick(b); });
+  FCancelMargButton->DisableFocusFromKeyboard();
+}
+
+void TfmBaseMainForm::FormCreate() {
+  FNeedExitConfirmation = true;
+  profile::TConstants::GetInstance().SetConstInterface(this);
+  // The installation's client id is not built yet; the tracker keeps its own.
+  analytics::GetGoogleAnalyticTracker().SetClientID(std::string());
+  CreateCancelButtons();
+  // The ad fetch (GetAdZoneUrl(), 10 ads) is not built yet.
+  FUpdateMode = IsUpdateModeCommandLine(params_);
+  // The application exception hook is not built yet.
+  BindWindowEvents();
+  lbProcess->SetLabelText("");
+  lbProgressMarguee->SetLabelText("");
+  LoadLogo(iMainLogo);
+  LoadLogo(iLogoProgress);
+  LoadLogo(Image2);
+
+  const std::string version = VersionText(ParamStr(3));
+  headline_ = GetProductFullName() + " " + version + " is available for download";
+  lUpdateMainLabel->SetLabel(wxString::FromUTF8(headline_));
+  lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
+  releaseNotesAddress_ = GetProductSiteUrl() + "qx_redirector.php" + "?product_code=" +
+                         GetSetupProductCode() + "&action=get_last_news";
+
+  if (FUpdateMode) {
+    ShowTopPage(tsUpdate);
+    ShowBottomPage(tsUpdateBottom);
+    applicationTitle_ = "Update - " + GetProductFullName();
+  } else {
+    ShowBottomPage(tsInput);
+    ShowTopPage(tsMain);
+    applicationTitle_ = GetProductFullName() + " Installation";
+  }
+  wxTheApp->SetAppDisplayName(wxString::FromUTF8(applicationTitle_));
+  SetTitle(wxString::FromUTF8(applicationTitle_));
+  Centre(wxBOTH);
+  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer");
+}
+
+void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
+  // A partner's logo from the co-branding block is not built yet; the
+  // built-in picture is shown.
+  auto png = platform::FindResource("WELCOME");
+  image->SetBitmap(png ? platform::BitmapFromPng(*png) : wxBitmap());
+}
+
+void TfmBaseMainForm::timerPromoTimer() {
+  // The promotion rotation is not built yet.
+}
+
+std::string TfmBaseMainForm::ParamStr(std::size_t index) const {
+  if (index == 0 || index > params_.size()) return "";
+  return params_[index - 1];
+}
+
+// --- pages ---
+
+wxWindow* TfmBaseMainForm::ActiveTopPage() const { return pcTop->GetCurrentPage(); }
+wxWindow* TfmBaseMainForm::ActiveBottomPage() const { return pcBottom->GetCurrentPage(); }
+
+void TfmBaseMainForm::ShowTopPage(wxWindow* page) {
+  pcTop->ChangeSelection(pcTop->FindPage(page));
+  FitPageHeights();
+}
+
+void TfmBaseMainForm::ShowBottomPage(wxWindow* page) {
+  if (ActiveBottomPage() == page) return;
+  pcBottom->Hide();
+  struct TShowAgain {
+    wxWindow* book;
+    ~TShowAgain() { book->Show(); }
+  } showAgain{pcBottom};
+  pcBottom->ChangeSelection(pcBottom->FindPage(page));
+  if (page == tsProgressMarq) {
+    timerMarquee_.Start(kMarqueePulseMs);
+  } else {
+    timerMarquee_.Stop();
+  }
+  FitPageHeights();
+}
+
+void TfmBaseMainForm::FitPageHeights() {
+  int top = pcTop->GetSize().y;
+  int bottom = pcBottom->GetSize().y;
+  if (wxWindow* page = ActiveTopPage()) top = GetTopPageHeight(page);
+  if (wxWindow* page = ActiveBottomPage()) bottom = GetBottomPageHeight(page);
+  // pcTop is aligned to the top, pcBottom to the bottom of the client area.
+  pcTop->SetSize(0, 0, kClientWidth, top);
+  pcBottom->SetSize(0, top, kClientWidth, bottom);
+  SetClientSize(kClientWidth, top + bottom);
+}
+
+int TfmBaseMainForm::GetTopPageHeight(wxWindow* page) const {
+  if (page == tsMain || page == tsProgressTop) return 145;
+  if (page == tsPromo || page == tsOnlineAdds) return 185;
+  if (page == tsUpdate) return Image2->GetPosition().y + Image2->GetSize().y + 18;
+  return 0;
+}
+
+int TfmBaseMainForm::GetBottomPageHeight(wxWindow* page) const {
+  auto below = [](wxWindow* control) { return control->GetPosition().y + control->GetSize().y + 18; };
+  if (page == tsInput) return below(btDownload);
+  if (page == tsProgress) return below(FCancelButton);
+  if (page == tsProgressMarq) {
+    return FCancelMargButton->IsShown() ? below(FCancelMargButton) : below(prMainMarquee);
+  }
+  if (page == tsUpdateBottom) return below(btCancelUpdateBottom);
+  return pcBottom->GetSize().y;
+}
+
+// --- start pages, promotion ---
+
+void TfmBaseMainForm::ReturnToStartPage(const std::string& text) {
+  ShowBottomPage(FUpdateMode ? tsUpdateBottom : tsInput);
+  StopPromotion();
+  if (text.empty()) {
+    FNeedExitConfirmation = false;
+    Close();
+    return;
+  }
+  wxMessageDialog dialog(this, wxString::FromUTF8(text), "Warning", wxOK | wxICON_WARNING | wxCENTRE);
+  dialog.ShowModal();
+}
+
+void TfmBaseMainForm::StartPromotion() {
+  // The slideshow and the ads are not built yet: the promotion page shows
+  // while they would run.
+  ShowTopPage(tsPromo);
+}
+
+void TfmBaseMainForm::StopPromotion() {
+  timerPromo.Stop();
+  ShowTopPage(FUpdateMode ? tsUpdate : tsMain);
+}
+
+// --- hints and agreements ---
+
+void TfmBaseMainForm::ShowFieldHint(wxWindow* control, const std::string& text) {
+  HideFieldHint();
+  hint_->ShowAt(control, text);
+  timerHideHint.Stop();
+  timerHideHint.Start(kHintHideMs);
+}
+
+void TfmBaseMainForm::HideFieldHint() {
+  if (hint_ && hint_->IsShowing()) hint_->HideHint();
+}
+
+bool TfmBaseMainForm::ValidateAgreements() {
+  HideFieldHint();
+  if (!chkAgreeWithLicense->GetValue()) {
+    ShowFieldHint(chkAgreeWithLicense, "Please accept License agreement");
+    return false;
+  }
+  if (!chkAgreeWithLevelAgreement->GetValue()) {
+    ShowFieldHint(chkAgreeWithLevelAgreement, "Please accept Service Level agreement");
+    return false;
+  }
+  return true;
+}
+
+void TfmBaseMainForm::CommonKeyDown(wxKeyEvent& event) {
+  if (!IsEnterKey(event)) {
+    HideFieldHint();
+    event.Skip();
+    return;
+  }
+  // Enter never toggles a box: it proceeds when both are ticked and
+  // otherwise moves on to the next control, as Tab would.
+  if (chkAgreeWithLicense->GetValue() && chkAgreeWithLevelAgreement->GetValue()) {
+    btDownloadClick();
+    return;
+  }
+  auto* box = static_cast<wxWindow*>(event.GetEventObject());
+  CallAfter([box] { box->Navigate(wxNavigationKeyEvent::IsForward); });
+}
+
+void TfmBaseMainForm::FocusFirstField() {
+  if (ActiveBottomPage() != tsInput) return;
+  if (chkAgreeWithLicense->IsShownOnScreen() && chkAgreeWithLicense->IsEnabled()) {
+    chkAgreeWithLicense->SetFocus();
+  }
+}
+
+void TfmBaseMainForm::OpenReleaseNotes() {
+  // A refused address or a missing opener leaves the user on the page; there
+  // is nothing more to tell than that nothing opened.
+  platform::ShellOpenWebAddress(releaseNotesAddress_);
+}
+
+// --- closing and cancelling ---
+
+bool TfmBaseMainForm::AskYesNo(const std::string& question) {
+  wxMessageDialog dialog(this, wxString::FromUTF8(question), "Confirm", wxYES_NO | wxICON_QUESTION | wxCENTRE);
+  return dialog.ShowModal() == wxID_YES;
+}
+
+bool TfmBaseMainForm::ConfirmCancel() {
+  return AskYesNo("Are you sure you want to cancel progress and exit setup?");
+}
+
+void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
+  if (FNeedExitConfirmation && !AskYesNo("Are you sure you want to exit setup?")) {
+    if (event.CanVeto()) {
+      event.Veto();
+      return;
+    }
+  }
+  HideFieldHint();
+  StopRunningDownload();
+  platform::EndProcess(0);
+  // Only a test's process ender returns; the window then stays as it was.
+  if (event.CanVeto()) {
+    event.Veto();
+  } else {
+    Destroy();
+  }
+}
+
+void TfmBaseMainForm::CancelButtonClick(TCancelButton& button) {
+  button.SetCancelConfirmed(ConfirmCancel());
+  if (!button.CancelConfirmed()) return;
+  if (FUpdateMode) {
+    Close();
+  } else {
+    FCancelPressed = true;
+  }
+}
+
+void TfmBaseMainForm::CancelMarqButtonClick(TCancelButton& button) {
+  button.SetCancelConfirmed(ConfirmCancel());
+  FCancelPressed = button.CancelConfirmed();
+}
+
+void TfmBaseMainForm::btCancelUpdateBottomClick() { Close(); }
+
+}  // namespace mi::app

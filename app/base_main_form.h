@@ -1,0 +1,184 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/simplebook.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+// After wx/stattext.h, which it would otherwise cut short.
+#include <wx/generic/stattextg.h>
+
+#include "app/cancel_button.h"
+#include "app/field_hint.h"
+#include "app/percent_gauge.h"
+
+#include "net/progress.h"
+#include "profile/const_interface.h"
+
+namespace mi::net {
+class TDownloader;
+}
+
+namespace mi::app {
+
+// The wizard window: two page areas whose active pages set the client
+// height, the agreement page, the update page, progress pages with their
+// cancel buttons, balloon hints and the exit confirmation. The product's
+// values are left to a derived window; make one with Create<T>(params).
+class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
+ public:
+  // Constructs the window and runs its creation steps, which call the
+  // derived window's values and so cannot run in the constructor.
+  template <class TForm, class... Args>
+  static TForm* Create(Args&&... args) {
+    auto* form = new TForm(std::forward<Args>(args)...);
+    static_cast<TfmBaseMainForm*>(form)->FormCreate();
+    return form;
+  }
+  ~TfmBaseMainForm() override;
+
+  // Pages.
+  void ShowTopPage(wxWindow* page);
+  void ShowBottomPage(wxWindow* page);
+  void FitPageHeights();
+  virtual int GetTopPageHeight(wxWindow* page) const;
+  virtual int GetBottomPageHeight(wxWindow* page) const;
+  wxWindow* ActiveTopPage() const;
+  wxWindow* ActiveBottomPage() const;
+
+  // The end of every failed or cancelled attempt: the start pages and a
+  // warning with text; an empty text closes the window silently.
+  void ReturnToStartPage(const std::string& text);
+
+  void ShowFieldHint(wxWindow* control, const std::string& text);
+  void HideFieldHint();
+  const TFieldHint& FieldHint() const { return *hint_; }
+
+  virtual void StartPromotion();
+  virtual void StopPromotion();
+
+  // False, with a hint at the first unticked box, unless both are ticked.
+  bool ValidateAgreements();
+
+  // The download-link flow (download_link_flow.cpp).
+  void btDownloadClick();
+  virtual void RequestDownloadLink(bool& failed, std::string& reply);
+  // The install sequence (install_sequence.cpp).
+  void RunInstallSequence(const std::string& address, bool hookCancelButtons);
+  void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize, std::int32_t readed);
+  void btUpdateUpdateBottomClick();
+  // Stops and discards a running download before the process ends.
+  void StopRunningDownload();
+
+  // The product's values; a window for another product overrides them.
+  virtual std::string GetMiniInstallerName() const = 0;
+  virtual std::string GetSetupProductCode() const = 0;
+  virtual std::string GetDownloadProductId() const = 0;
+  virtual std::string GetProductFullName() const = 0;
+  virtual std::string GetProductExeName() const = 0;
+  virtual std::string GetSetupAppId() const = 0;
+  virtual std::string GetProductSiteUrl() const = 0;
+  virtual std::string GetAdZoneUrl() const = 0;
+  virtual std::string GetTrackingId() const = 0;
+
+  std::string ReadTrackID() const final { return GetTrackingId(); }
+  std::string ReadBaseSiteUrl() const final { return GetProductSiteUrl(); }
+  std::string ReadShortName() const final { return GetMiniInstallerName(); }
+  std::string ReadDisplayName() const final { return "Vantrelle " + GetMiniInstallerName(); }
+  std::string ReadProductCode() const final { return GetSetupProductCode(); }
+
+  // Command-line parameter by 1-based index, empty when missing.
+  std::string ParamStr(std::size_t index) const;
+  std::size_t ParamCount() const { return params_.size(); }
+
+  const std::string& ApplicationTitle() const { return applicationTitle_; }
+  const std::string& HeadlineText() const { return headline_; }
+  const std::string& ReleaseNotesAddress() const { return releaseNotesAddress_; }
+
+  // Event handlers, reachable for the flows that share them.
+  void CancelButtonClick(TCancelButton& button);
+  void CancelMarqButtonClick(TCancelButton& button);
+  void btCancelUpdateBottomClick();
+  void FocusFirstField();
+
+  // The window's parts, named as the flows and tests refer to them.
+  wxSimplebook* pcTop = nullptr;
+  wxSimplebook* pcBottom = nullptr;
+  wxPanel* tsMain = nullptr;
+  wxPanel* tsProgressTop = nullptr;
+  wxPanel* tsPromo = nullptr;
+  wxPanel* tsOnlineAdds = nullptr;
+  wxPanel* tsUpdate = nullptr;
+  wxPanel* tsInput = nullptr;
+  wxPanel* tsProgress = nullptr;
+  wxPanel* tsProgressMarq = nullptr;
+  wxPanel* tsUpdateBottom = nullptr;
+  wxStaticBitmap* iMainLogo = nullptr;
+  wxStaticBitmap* iLogoProgress = nullptr;
+  wxStaticBitmap* Image2 = nullptr;
+  wxStaticText* lbHeader = nullptr;
+  wxStaticText* lblHeaderProgress = nullptr;
+  wxStaticText* lblTextProgress = nullptr;
+  wxStaticBitmap* PromoImage = nullptr;
+  wxStaticBitmap* imgOnlineAdds = nullptr;
+  wxGenericStaticText* lUpdateMainLabel = nullptr;
+  wxGenericStaticText* wlOpenReleaseNotes = nullptr;
+  wxCheckBox* chkAgreeWithLicense = nullptr;
+  wxCheckBox* chkAgreeWithLevelAgreement = nullptr;
+  wxGenericStaticText* lblLicenseAgreement = nullptr;
+  wxGenericStaticText* lblServiceLevelAgreement = nullptr;
+  wxButton* btDownload = nullptr;
+  wxStaticText* lbProcess = nullptr;
+  TPercentGauge* prMain = nullptr;
+  wxStaticText* lbProgressMarguee = nullptr;
+  wxGauge* prMainMarquee = nullptr;
+  wxButton* btUpdateUpdateBottom = nullptr;
+  wxButton* btCancelUpdateBottom = nullptr;
+  wxTimer timerPromo;
+  wxTimer timerHideHint;
+
+  TCancelButton* FCancelButton = nullptr;
+  TCancelButton* FCancelMargButton = nullptr;
+  bool FCancelPressed = false;
+  bool FUpdateMode = false;
+  bool FNeedExitConfirmation = false;
+  mi::net::TDownloader* FDownloader = nullptr;
+
+ protected:
+  explicit TfmBaseMainForm(std::vector<std::string> params);
+
+  // The creation steps, in their order.
+  virtual void FormCreate();
+  virtual void LoadLogo(wxStaticBitmap* image);
+  virtual void timerPromoTimer();
+
+ private:
+  void BuildTopPages();
+  void BuildBottomPages();
+  void BindWindowEvents();
+  void CreateCancelButtons();
+  void FormClose(wxCloseEvent& event);
+  bool AskYesNo(const std::string& question);
+  bool ConfirmCancel();
+  void CommonKeyDown(wxKeyEvent& event);
+  void OnActivateApp(wxActivateEvent& event);
+  void OpenReleaseNotes();
+
+  std::vector<std::string> params_;
+  std::string applicationTitle_;
+  std::string headline_;
+  std::string releaseNotesAddress_;
+  TFieldHint* hint_ = nullptr;
+  wxTimer timerMarquee_;
+};
+
+}  // namespace mi::app
