@@ -1,5 +1,7 @@
 #include "app/base_main_form.h"
 
+#include <cstdio>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -345,6 +347,10 @@ void TfmBaseMainForm::ReturnToStartPage(const std::string& text) {
     Close();
     return;
   }
+  // The warning also goes to the diagnostics stream, for support and for
+  // runs watched from outside.
+  std::fprintf(stderr, "mini-installer: warning: %s\n", text.c_str());
+  std::fflush(stderr);
   wxMessageDialog dialog(this, wxString::FromUTF8(text), "Warning", wxOK | wxICON_WARNING | wxCENTRE);
   dialog.ShowModal();
 }

@@ -22,6 +22,7 @@
 #include "app/percent_gauge.h"
 
 #include "net/progress.h"
+#include "platform/code_signature.h"
 #include "profile/const_interface.h"
 
 namespace mi::net {
@@ -72,12 +73,26 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   // The download-link flow (download_link_flow.cpp).
   void btDownloadClick();
   virtual void RequestDownloadLink(bool& failed, std::string& reply);
+  // "https://" + the service host + the action endpoint.
+  virtual std::string DownloadLinkServiceUrl() const;
+
   // The install sequence (install_sequence.cpp).
   void RunInstallSequence(const std::string& address, bool hookCancelButtons);
   void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize, std::int32_t readed);
   void btUpdateUpdateBottomClick();
   // Stops and discards a running download before the process ends.
   void StopRunningDownload();
+  // A new path "qx_<hex>.exe" in the private temporary folder; no file is there.
+  std::string CreateTempSetupFileName();
+  // Empty when the file carries a valid signature of the expected signer,
+  // otherwise why not.
+  std::string VerifySetupFile(const std::string& fileName);
+  virtual mi::platform::TSignaturePolicy SignaturePolicy() const;
+  // Runs the setup silently and waits; true when it ran and ended with code 0.
+  bool RunSetupAndWait(const std::string& fileName, std::string& errorText);
+  void LaunchInstalledProduct();
+  // The folder of the registry files that stand for HKEY_LOCAL_MACHINE.
+  virtual std::string RegistryFolder() const;
 
   // The product's values; a window for another product overrides them.
   virtual std::string GetMiniInstallerName() const = 0;

@@ -1,22 +1,232 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <thread>
+#include <typeinfo>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+
+#include "analytics/tracker.h"
 #include "app/base_main_form.h"
+#include "app/core/web_address.h"
+#include "app/core/window_handle.h"
+#include "net/downloader.h"
+#include "net/requester.h"
+#include "net/url.h"
+#include "platform/code_signature.h"
+#include "platform/command_line.h"
+#include "platform/process.h"
+#include "platform/process_exit.h"
+#include "platform/registry.h"
+#include "platform/temp_files.h"
+#include "platform/ui_loop.h"
+#include "platform/window_message.h"
 
 namespace mi::app {
 
-void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons) {
-  // The install sequence is not built yet.
+namespace {
+
+using mi::analytics::GetGoogleAnalyticTracker;
+using mi::analytics::TActionTypes;
+
+constexpr const char* kAntivirusHint =
+    "If you are using some antivirus program try to turn it off until download is complete.";
+constexpr int kCloseApplicationMessage = 1221;  // WM_USER + 197
+
+void DeleteFileIfExists(const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
 }
+
+// Deletes the setup file on every way out of the sequence.
+class TSetupFileGuard {
+ public:
+  explicit TSetupFileGuard(std::string path) : path_(std::move(path)) {}
+  ~TSetupFileGuard() { DeleteFileIfExists(path_); }
+  TSetupFileGuard(const TSetupFileGuard&) = delete;
+  TSetupFileGuard& operator=(const TSetupFileGuard&) = delete;
+
+ private:
+  std::string path_;
+};
+
+// Runs the setup's command line on its own thread; the UI thread waits for
+// it while handling its messages.
+class TInstallThread {
+ public:
+  explicit TInstallThread(std::string fileName) : FFileName(std::move(fileName)) {}
+
+  // UI thread: starts the setup and handles messages until it has ended.
+  mi::platform::TProcessResult RunAndWait() {
+    bool finished = false;
+    std::thread worker([this, &finished] {
+      result_ = mi::platform::RunProcessAndWait(CommandLine());
+      // The flag is read on the UI thread only, inside the posted call.
+      mi::platform::UiLoop().Post([&finished] { finished = true; });
+    });
+    mi::platform::HandleMessagesUntil([&finished] { return finished; });
+    worker.join();
+    return result_;
+  }
+
+ private:
+  std::string CommandLine() const { return "\"" + FFileName + "\" /VERYSILENT"; }
+
+  std::string FFileName;
+  mi::platform::TProcessResult result_;
+};
+
+}  // namespace
+
+std::string TfmBaseMainForm::CreateTempSetupFileName() {
+  auto folder = mi::platform::PrivateTempFolder();
+  if (!folder.Ok()) throw std::runtime_error(folder.error);
+  auto file = mi::platform::CreateUniqueTempFile(folder.path, "qx_");
+  if (!file.Ok()) throw std::runtime_error(file.error);
+  DeleteFileIfExists(file.path);
+  std::string path = file.path;
+  const auto dot = path.rfind('.');
+  return path.substr(0, dot) + ".exe";
+}
+
+void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons) {
+  StartPromotion();
+  prMain->SetValue(0);
+  lbProcess->SetLabel("Downloading");
+  ShowBottomPage(tsProgress);
+
+  const std::string path = CreateTempSetupFileName();
+  TSetupFileGuard setupFile(path);
+
+  std::string errorText;
+  if (!IsWebAddress(address)) {
+    // Only http and https are fetched; anything else never reaches the transport.
+    errorText = "The download address is not an http or https address";
+  } else {
+    delete FDownloader;
+    FDownloader = nullptr;
+    mi::net::TDownloader downloader(address, path);
+    FDownloader = &downloader;
+    struct TForget {
+      mi::net::TDownloader*& field;
+      ~TForget() { field = nullptr; }
+    } forget{FDownloader};
+    downloader.SetRetryTimeout(30)
+        .SetProgressCallback([this](mi::net::TProgressSender& sender, std::int32_t total,
+                                    std::int32_t readed) { OnTransferProgress(sender, total, readed); })
+        .SetErrorStr(&errorText);
+    if (hookCancelButtons) downloader.SetCancelBtn(FCancelButton).SetCancelMarqBtn(FCancelMargButton);
+    downloader.StartDownload();
+  }
+
+  if (FCancelPressed) {
+    DeleteFileIfExists(path);
+    ReturnToStartPage("");
+    return;
+  }
+  const std::string failure = mi::net::TrimBlanks(errorText);
+  if (!failure.empty()) {
+    GetGoogleAnalyticTracker().SendEvent(TActionTypes::atMiniInstaller, "User_downloaded_QX_fail");
+    ReturnToStartPage(std::string(kAntivirusHint) + "\r\n" + failure);
+    return;
+  }
+
+  GetGoogleAnalyticTracker().SendEvent(TActionTypes::atMiniInstaller, "User_downloaded_QX_success");
+  ShowBottomPage(tsProgressMarq);
+  lbProgressMarguee->SetLabel("Installing");
+  FCancelPressed = false;
+  FCancelMargButton->Hide();
+  FitPageHeights();  // the marquee page may have been active already, at its taller height
+
+  const auto verdict = VerifySetupFile(path);
+  if (!verdict.empty()) {
+    DeleteFileIfExists(path);
+    ReturnToStartPage("The downloaded setup failed verification and was deleted.\r\n" + verdict);
+    return;
+  }
+  std::string setupError;
+  if (RunSetupAndWait(path, setupError)) {
+    LaunchInstalledProduct();
+    DeleteFileIfExists(path);
+    mi::platform::EndProcess(0);
+    return;
+  }
+  ReturnToStartPage(setupError);
+}
+
+std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName) {
+  return mi::platform::VerifyCodeSignature(fileName, SignaturePolicy()).reason;
+}
+
+mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
+  return mi::platform::TSignaturePolicy::FromBuildSettings();
+}
+
+bool TfmBaseMainForm::RunSetupAndWait(const std::string& fileName, std::string& errorText) {
+  try {
+    const auto result = TInstallThread(fileName).RunAndWait();
+    if (!result.started)
+      errorText = "The setup could not be started: " + result.error;
+    else if (!result.error.empty())
+      errorText = result.error;
+    else if (result.exitCode != 0)
+      errorText = "The setup failed with exit code " + std::to_string(result.exitCode);
+  } catch (const std::exception& e) {
+    GetGoogleAnalyticTracker().SendException(typeid(e).name());
+    errorText = e.what();
+    return false;
+  }
+  return mi::net::TrimBlanks(errorText).empty();
+}
+
+void TfmBaseMainForm::LaunchInstalledProduct() {
+  const std::string keyPath =
+      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + GetSetupAppId() + "_is1";
+  const auto key = mi::platform::OpenKeyReadOnly(RegistryFolder(), keyPath);
+  if (!key) return;
+  const auto appPath = key->ReadString("Inno Setup: App Path");
+  if (!appPath) return;
+  // The folder separator of this platform joins the folder and the file.
+  const std::string exe = *appPath + "/" + GetProductExeName();
+  struct stat st{};
+  if (::stat(exe.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    mi::platform::StartProcess("\"" + exe + "\"");
+}
+
+std::string TfmBaseMainForm::RegistryFolder() const { return mi::platform::RegistryFolder(); }
 
 void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
                                          std::int32_t readed) {
-  // Progress display is not built yet.
+  auto showRetry = [this](int timeout, int index) {
+    ShowBottomPage(tsProgressMarq);
+    lbProgressMarguee->SetLabel(
+        wxString::Format("Unable to connect. Retrying for %d seconds...", timeout - index));
+  };
+  if (totalSize > 0 && readed > 0) {
+    ShowBottomPage(tsProgress);
+    prMain->SetRange(totalSize);
+    prMain->SetValue(readed);
+  } else if (auto* downloader = dynamic_cast<mi::net::TDownloader*>(&sender)) {
+    showRetry(downloader->GetRetryTimeout(), downloader->GetRetryIndex());
+  } else if (auto* requester = dynamic_cast<mi::net::TRequester*>(&sender)) {
+    showRetry(requester->GetRetryTimeout(), requester->GetRetryIndex());
+  }
+  // Repaint now; input stays queued for the wait that called us.
+  if (auto* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
 }
 
 void TfmBaseMainForm::btUpdateUpdateBottomClick() {
-  // The update-mode install is not built yet.
+  const unsigned long windowId = ParseWindowHandle(ParamStr(4));
+  if (windowId != 0) mi::platform::PostWindowMessage(windowId, kCloseApplicationMessage);
+  RunInstallSequence(ParamStr(2), false);
 }
 
 void TfmBaseMainForm::StopRunningDownload() {
-  // There is no downloader yet, so nothing can be running.
+  if (FDownloader) FDownloader->StopDownload();
 }
 
 }  // namespace mi::app

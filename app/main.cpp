@@ -1,7 +1,12 @@
 #include <wx/app.h>
 
+#include <cstdio>
+#include <exception>
 #include <string>
+#include <typeinfo>
 #include <vector>
+
+#include "analytics/tracker.h"
 
 #include "app/main_form.h"
 #include "platform/wx/wx_ui_loop.h"
@@ -17,6 +22,22 @@ class TMiniInstallerApp : public wxApp {
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
     SetTopWindow(form);
     form->Show();
+    return true;
+  }
+
+  // An exception that escapes an event handler is reported and the window
+  // stays as it was, rather than ending the program.
+  bool OnExceptionInMainLoop() override {
+    std::string what = "unknown exception";
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      what = std::string(typeid(e).name()) + ": " + e.what();
+      mi::analytics::GetGoogleAnalyticTracker().SendCrash(typeid(e).name());
+    } catch (...) {
+      mi::analytics::GetGoogleAnalyticTracker().SendCrash("unknown");
+    }
+    std::fprintf(stderr, "mini-installer: unhandled %s\n", what.c_str());
     return true;
   }
 

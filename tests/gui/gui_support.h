@@ -50,12 +50,16 @@ class TNoDialog : public wxExpectModalBase<wxDialog, TNoDialog> {
 inline const std::string kExitQuestion = "Are you sure you want to exit setup?";
 inline const std::string kCancelQuestion = "Are you sure you want to cancel progress and exit setup?";
 
-// The product window with the flow that a later step builds observed.
+// The product window with its link request counted and answered as if the
+// user had cancelled it, which ends the flow without a dialog.
 class TObservedForm : public app::TfmMain {
  public:
   using app::TfmMain::TfmMain;
   int linkRequests = 0;
-  void RequestDownloadLink(bool& failed, std::string& reply) override { ++linkRequests; }
+  void RequestDownloadLink(bool& failed, std::string& reply) override {
+    ++linkRequests;
+    FCancelPressed = true;
+  }
 };
 
 // A button's click and a key press as the window system delivers them to
