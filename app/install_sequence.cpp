@@ -123,15 +123,19 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
     downloader.StartDownload();
   }
 
-  if (FCancelPressed) {
+  // The file goes before the start pages show: a warning waits for the user.
+  auto giveUp = [&path, this](const std::string& warning) {
     DeleteFileIfExists(path);
-    ReturnToStartPage("");
+    ReturnToStartPage(warning);
+  };
+  if (FCancelPressed) {
+    giveUp("");
     return;
   }
   const std::string failure = mi::net::TrimBlanks(errorText);
   if (!failure.empty()) {
     GetGoogleAnalyticTracker().SendEvent(TActionTypes::atMiniInstaller, "User_downloaded_QX_fail");
-    ReturnToStartPage(std::string(kAntivirusHint) + "\r\n" + failure);
+    giveUp(std::string(kAntivirusHint) + "\r\n" + failure);
     return;
   }
 
@@ -144,8 +148,7 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
 
   const auto verdict = VerifySetupFile(path);
   if (!verdict.empty()) {
-    DeleteFileIfExists(path);
-    ReturnToStartPage("The downloaded setup failed verification and was deleted.\r\n" + verdict);
+    giveUp("The downloaded setup failed verification and was deleted.\r\n" + verdict);
     return;
   }
   std::string setupError;
@@ -155,7 +158,7 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
     mi::platform::EndProcess(0);
     return;
   }
-  ReturnToStartPage(setupError);
+  giveUp(setupError);
 }
 
 std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName) {

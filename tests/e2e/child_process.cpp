@@ -18,7 +18,7 @@ namespace mi::test {
 using Clock = std::chrono::steady_clock;
 
 TChildProcess::TChildProcess(const std::vector<std::string>& argv,
-                             const std::vector<std::string>& environment) {
+                             const std::vector<std::string>& environment, TOutput output) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return;
   std::vector<char*> args;
@@ -40,6 +40,8 @@ TChildProcess::TChildProcess(const std::vector<std::string>& argv,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  if (output == TOutput::StdoutAndStderr)
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
   if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid_ = -1;
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);

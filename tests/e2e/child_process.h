@@ -13,8 +13,11 @@ namespace mi::test {
 // (SIGTERM, then reaped) when the holder goes.
 class TChildProcess {
  public:
-  // `environment` entries ("NAME=value") are added to this process's own.
-  TChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+  enum class TOutput { StdoutOnly, StdoutAndStderr };
+  // `environment` entries ("NAME=value") are added to this process's own,
+  // replacing those of the same name.
+  TChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+                TOutput output = TOutput::StdoutOnly);
   ~TChildProcess();
   TChildProcess(const TChildProcess&) = delete;
   TChildProcess& operator=(const TChildProcess&) = delete;

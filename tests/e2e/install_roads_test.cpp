@@ -1,0 +1,257 @@
+// The built installer against maker-services, demo-setup and demo-app under
+// the test display, driven through the X server as a person would.
+#include <httplib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "child_process.h"
+#include "mi/build_settings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using mi::test::TChildProcess;
+
+constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
+constexpr const char* kUpdateTitle = "Update - Merquill for Cartora";
+
+// Client-area points of the wizard's controls (the pages' fixed geometry).
+struct TPoint {
+  int x, y;
+};
+constexpr TPoint kLicenseBox{60, 145 + 104};
+constexpr TPoint kServiceLevelBox{60, 145 + 124};
+constexpr TPoint kProceed{270, 145 + 175};
+constexpr TPoint kDownloadCancel{454, 185 + 72};
+constexpr TPoint kUpdateInstall{270, 138 + 14};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+template <class Pred>
+bool Eventually(Pred done, std::chrono::milliseconds timeout = 30s) {
+  for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(50ms))
+    if (done()) return true;
+  return done();
+}
+
+// Runs a tool to its end and returns its first output line.
+std::optional<std::string> RunTool(std::vector<std::string> argv, std::chrono::milliseconds timeout = 20s) {
+  TChildProcess tool(argv);
+  auto line = tool.ReadLine(timeout);
+  tool.Wait(timeout);
+  return line;
+}
+
+class InstallRoadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
+    home_ = fs::temp_directory_path() / ("install-roads-" + std::to_string(getpid()));
+    fs::remove_all(home_);
+    // A temporary folder with a space: the setup's path is quoted on its way.
+    tmp_ = home_ / "tmp dir";
+    fs::create_directories(tmp_);
+    // On the ports the installer's build settings name.
+    services_.emplace(std::vector<std::string>{MI_BUILD_DIR "/tools/maker-services/maker-services"});
+    auto ready = services_->ReadLine(10s);
+    ASSERT_TRUE(ready && ready->rfind("maker-services ready", 0) == 0) << "maker-services did not start";
+  }
+
+  void TearDown() override {
+    installer_.reset();
+    // The applications the roads started run in sessions of their own.
+    for (const std::string& line : Lines(DataFolder() / "demo-app.log")) {
+      int pid = 0;
+      if (std::sscanf(line.c_str(), "%*s %*s pid=%d started", &pid) == 1 && pid > 0) ::kill(pid, SIGTERM);
+    }
+    services_.reset();
+    fs::remove_all(home_);
+  }
+
+  std::vector<std::string> Environment() const {
+    return {"HOME=" + home_.string(), "XDG_DATA_HOME=", "TMPDIR=" + tmp_.string()};
+  }
+  fs::path DataFolder() const { return home_ / ".local/share/mini-installer-demo"; }
+  static std::vector<std::string> Lines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadAll(path));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  void Control(const std::string& path, const httplib::Params& params) {
+    auto res = httplib::Client("127.0.0.1", 47080).Post(path, params);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << path << ": " << res->body;
+  }
+  std::string ServicesLog() { return httplib::Client("127.0.0.1", 47080).Get("/control/log")->body; }
+
+  void StartInstaller(std::vector<std::string> params = {}) {
+    params.insert(params.begin(), MI_BUILD_DIR "/mini-installer");
+    installer_.emplace(params, Environment(), TChildProcess::TOutput::StdoutAndStderr);
+  }
+  // The installer's output until a line holds `part`.
+  bool InstallerSays(const std::string& part, std::chrono::milliseconds timeout = 60s) {
+    for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
+      auto line = installer_->ReadLine(1s);
+      if (line && line->find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  static unsigned long FindWindow(const std::string& title) {
+    auto line = RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+    return line ? std::stoul(*line) : 0;
+  }
+  static void ClickAt(unsigned long window, TPoint at) {
+    RunTool({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window), std::to_string(at.x),
+         std::to_string(at.y), "click", "1"});
+  }
+  // Answers the open question dialog with its default button, Yes.
+  static void AnswerYes() {
+    const unsigned long dialog = FindWindow("Confirm");
+    ASSERT_NE(dialog, 0u);
+    RunTool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(dialog)});
+    RunTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "Return"});
+  }
+
+  void ProceedOnTheAgreementPage() {
+    const unsigned long wizard = FindWindow(kNormalTitle);
+    ASSERT_NE(wizard, 0u) << "the wizard did not show";
+    ClickAt(wizard, kLicenseBox);
+    ClickAt(wizard, kServiceLevelBox);
+    ClickAt(wizard, kProceed);
+  }
+
+  std::vector<fs::path> SetupFiles() const {
+    std::vector<fs::path> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(tmp_, ignored))
+      if (entry.path().filename().string().rfind("qx_", 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+
+  void InstallDemoApp() {
+    TChildProcess setup({MI_BUILD_DIR "/tools/demo-setup/demo-setup", "/VERYSILENT"}, Environment());
+    ASSERT_EQ(setup.Wait(30s), 0);
+  }
+
+  fs::path home_;
+  fs::path tmp_;
+  std::optional<TChildProcess> services_;
+  std::optional<TChildProcess> installer_;
+};
+
+TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  EXPECT_EQ(installer_->Wait(90s), 0);
+
+  EXPECT_TRUE(Eventually([&] { return Count(ReadAll(DataFolder() / "demo-app.log"), " started ") == 1; }));
+  EXPECT_NE(ReadAll(DataFolder() / "demo-setup.log").find("exit=0"), std::string::npos);
+  const std::string requests = ServicesLog();
+  EXPECT_NE(requests.find("GET /merquill/action_processor.php?action=get_mini_download&product_id=255"),
+            std::string::npos)
+      << requests;
+  EXPECT_NE(requests.find("POST /download/merquill-setup.exe"), std::string::npos) << requests;
+  EXPECT_TRUE(SetupFiles().empty());
+}
+
+TEST_F(InstallRoadsTest, ServiceErrorIsShownAndTheWizardStaysOnTheAgreementPage) {
+  auto res = httplib::Client("127.0.0.1", 47080).Post("/control/reply", "error|Service is down", "text/plain");
+  ASSERT_TRUE(res && res->status == 200);
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+
+  EXPECT_TRUE(InstallerSays("warning: Service is down"));
+  EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
+  EXPECT_EQ(ServicesLog().find("/download/"), std::string::npos);
+}
+
+// Setups the installer must not launch the application for: the warning
+// names why, and the signed-by-another-key setup never runs at all.
+TEST_F(InstallRoadsTest, FailedSetupsAreReportedAndNothingIsLaunched) {
+  const fs::path pki = home_ / "other-pki";
+  fs::create_directories(pki);
+  const std::string key = (pki / "signer.key").string();
+  const std::string cert = (pki / "signer.pem").string();
+  const std::string forged = (home_ / "forged-setup.exe").string();
+  TChildProcess makeCert({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", key,
+                          "-out", cert, "-days", "30", "-subj", std::string("/CN=") + mi::settings::kExpectedSigner,
+                          "-addext", "extendedKeyUsage=codeSigning"});
+  ASSERT_EQ(makeCert.Wait(60s), 0);
+  TChildProcess sign({"/bin/bash", MI_SOURCE_DIR "/tools/sign-setup.sh",
+                      MI_BUILD_DIR "/tools/demo-setup/demo-setup", forged, cert, key});
+  ASSERT_EQ(sign.Wait(60s), 0);
+
+  Control("/control/download", {{"file", forged}});
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  EXPECT_TRUE(InstallerSays("warning: The downloaded setup failed verification"));
+  EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log")) << "the forged setup ran";
+  EXPECT_TRUE(SetupFiles().empty());
+  installer_.reset();
+
+  Control("/control/reset", {});
+  setenv("DEMO_SETUP_EXIT_CODE", "3", 1);
+  StartInstaller();
+  unsetenv("DEMO_SETUP_EXIT_CODE");
+  ProceedOnTheAgreementPage();
+  EXPECT_TRUE(InstallerSays("warning: The setup failed with exit code 3"));
+  EXPECT_NE(ReadAll(DataFolder() / "demo-setup.log").find("exit=3"), std::string::npos);
+  EXPECT_FALSE(fs::exists(DataFolder() / "demo-app.log")) << "the application was launched";
+  EXPECT_TRUE(SetupFiles().empty());
+}
+
+TEST_F(InstallRoadsTest, ConfirmedCancelDuringTheDownloadRemovesThePartialFileAndEnds) {
+  Control("/control/download", {{"rate", "40000"}});
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  ASSERT_TRUE(Eventually([&] { return !SetupFiles().empty() && fs::file_size(SetupFiles().front()) > 0; }));
+
+  ClickAt(FindWindow(kNormalTitle), kDownloadCancel);
+  AnswerYes();
+  EXPECT_EQ(installer_->Wait(20s), 0);
+  EXPECT_TRUE(SetupFiles().empty());
+  EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log"));
+}
+
+TEST_F(InstallRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne) {
+  InstallDemoApp();
+  const fs::path app = DataFolder() / "Merquill Apps/Cartora Manager/Cartora_Manager.exe";
+  TChildProcess running({app.string(), "--update-now", "--installer", MI_BUILD_DIR "/mini-installer"},
+                        Environment());
+  const unsigned long updatePage = FindWindow(kUpdateTitle);
+  ASSERT_NE(updatePage, 0u) << "the update page did not show";
+  ClickAt(updatePage, kUpdateInstall);
+
+  EXPECT_EQ(running.Wait(20s), 0) << "the running application did not close on 1221";
+  const fs::path log = DataFolder() / "demo-app.log";
+  EXPECT_NE(ReadAll(log).find("closing on 1221"), std::string::npos);
+  EXPECT_TRUE(Eventually([&] { return Count(ReadAll(log), " started ") == 2; }, 90s)) << ReadAll(log);
+  EXPECT_EQ(Count(ReadAll(DataFolder() / "demo-setup.log"), "exit=0"), 2);
+  EXPECT_TRUE(Eventually([&] { return SetupFiles().empty(); }));
+}
+
+}  // namespace
