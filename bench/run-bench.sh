@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends nginx-light curl >/dev/null
 fi
 scripts/build.sh demo --target bench_download
