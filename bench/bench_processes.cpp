@@ -1,6 +1,6 @@
 #include "bench_processes.h"
 
-#include "net/file_descriptor.h"
+#include "platform/unique_fd.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,9 +16,9 @@ namespace mi::bench {
 
 namespace {
 
-class TSocket : public mi::net::TFileDescriptor {
+class TSocket : public mi::platform::TUniqueFd {
  public:
-  TSocket() : TFileDescriptor(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+  TSocket() : TUniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
 };
 
 sockaddr_in Loopback(int port) {
@@ -56,15 +56,15 @@ int FreeLoopbackPort() {
   TSocket s;
   sockaddr_in addr = Loopback(0);
   socklen_t len = sizeof addr;
-  if (::bind(s.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
-  ::getsockname(s.get(), reinterpret_cast<sockaddr*>(&addr), &len);
+  if (::bind(s.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return -1;
+  ::getsockname(s.Get(), reinterpret_cast<sockaddr*>(&addr), &len);
   return ntohs(addr.sin_port);
 }
 
 bool PortAnswers(int port) {
   TSocket s;
   sockaddr_in addr = Loopback(port);
-  return ::connect(s.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  return ::connect(s.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
 }
 
 }  // namespace mi::bench

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "net/file_descriptor.h"
+#include "platform/unique_fd.h"
 #include "net/output_sink.h"
 
 namespace mi::net {
@@ -38,15 +38,15 @@ bool TDownloadThread::RunAttempt() {
   ::unlink(fileName_.c_str());
   TAttemptRequest request(*this);
   if (!request) return true;
-  TFileDescriptor file(CreateTargetFile(fileName_));
-  if (file.get() < 0) {
+  mi::platform::TUniqueFd file(CreateTargetFile(fileName_));
+  if (file.Get() < 0) {
     // Without a file there is nothing to retry; the caller must not see success.
     if (!IsKilled())
       ReportFailure("The file " + fileName_ + " could not be created: " + std::strerror(errno),
                     "EFCreateError");
     return true;
   }
-  TFdSink sink(file.get());
+  TFdSink sink(file.Get());
   request->SetFileStream(&sink);
   request->SetProgressProc([this](TProgressSender& sender, std::int32_t total, std::int32_t readed) {
     HttpProgress(sender, total, readed);

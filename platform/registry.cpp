@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "mi/build_settings.h"
+#include "platform/atomic_file.h"
 #include "platform/home_path.h"
 #include "platform/unique_fd.h"
 
@@ -26,8 +27,6 @@ bool SectionImpliesKey(std::string_view section, std::string_view key) {
   if (section.size() < key.size() || !RegNamesEqual(section.substr(0, key.size()), key)) return false;
   return section.size() == key.size() || section[key.size()] == '\\';
 }
-
-std::string ErrorText(int err) { return std::system_category().message(err); }
 
 std::optional<std::string> ReadRegularFile(const std::string& path) {
   TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -56,16 +55,6 @@ std::vector<std::string> RegFileNames(const std::string& folder) {
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace
@@ -103,26 +92,7 @@ std::string WriteRegFile(const std::string& path, std::string_view keyPath,
   std::string text = FormatRegFile(keyPath, values);
   if (text.empty()) return "A registry value cannot hold a line break";
 
-  std::filesystem::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) {
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return "Cannot create " + target.parent_path().string() + ": " + ec.message();
-  }
-  std::string temp = path + ".XXXXXX";
-  TUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.Valid()) return "Cannot create " + temp + ": " + ErrorText(errno);
-  auto fail = [&](int err) {
-    fd.Reset();
-    ::unlink(temp.c_str());
-    return "Cannot write " + path + ": " + ErrorText(err);
-  };
-  if (::fchmod(fd.Get(), 0644) != 0 || !WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0) {
-    return fail(errno);
-  }
-  if (::close(fd.Release()) != 0) return fail(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-  return {};
+  return WriteFileAtomically(path, text, 0644);
 }
 
 }  // namespace mi::platform

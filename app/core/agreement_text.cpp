@@ -6,6 +6,7 @@
 #include "net/ansi_code_page.h"
 #include "net/http_request.h"
 #include "platform/resources.h"
+#include "platform/unicode_text.h"
 
 namespace mi::app {
 
@@ -45,51 +46,6 @@ std::string ToLfLineBreaks(std::string_view text) {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// A trailing odd byte is dropped; an unpaired surrogate becomes U+FFFD.
-std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  auto unitAt = [&](size_t i) -> char16_t {
-    auto a = static_cast<unsigned char>(bytes[i]);
-    auto b = static_cast<unsigned char>(bytes[i + 1]);
-    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-  };
-  std::string out;
-  out.reserve(bytes.size());
-  const size_t units = bytes.size() / 2;
-  for (size_t u = 0; u < units; ++u) {
-    char16_t unit = unitAt(2 * u);
-    bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-    if (high && u + 1 < units) {
-      char16_t next = unitAt(2 * (u + 1));
-      if (next >= 0xDC00 && next <= 0xDFFF) {
-        AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (next - 0xDC00));
-        ++u;
-        continue;
-      }
-    }
-    AppendUtf8(out, (high || low) ? char32_t(0xFFFD) : char32_t(unit));
-  }
-  return out;
-}
-
 bool StartsWith(std::string_view bytes, std::string_view prefix) {
   return bytes.size() >= prefix.size() && bytes.substr(0, prefix.size()) == prefix;
 }
@@ -110,8 +66,8 @@ bool IsBlank(std::string_view text) {
 
 std::string DecodeTextBytes(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
-  if (StartsWith(bytes, "\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
-  if (StartsWith(bytes, "\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
+  if (StartsWith(bytes, "\xFF\xFE")) return mi::platform::Utf16ToUtf8(bytes.substr(2), false);
+  if (StartsWith(bytes, "\xFE\xFF")) return mi::platform::Utf16ToUtf8(bytes.substr(2), true);
   return net::AnsiToUtf8(bytes);
 }
 

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "mi/build_settings.h"
-#include "tools/demo-setup/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "tools/demo_product.h"
 
@@ -44,7 +44,7 @@ std::string Install(const fs::path& folder) {
   fs::create_directories(folder, error);
   if (error) return "cannot create " + folder.string() + ": " + error.message();
   std::string_view app(mi_demo_app_begin, static_cast<std::size_t>(mi_demo_app_end - mi_demo_app_begin));
-  if (auto failure = WriteFileAtomically(folder / kDemoAppExeName, app, 0755); !failure.empty())
+  if (auto failure = mi::platform::WriteFileAtomically((folder / kDemoAppExeName).string(), app, 0755); !failure.empty())
     return failure;
 
   const fs::path registry = mi::platform::RegistryFolder();

@@ -1,0 +1,54 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/unique_fd.h"
+
+namespace mi::platform {
+
+namespace {
+
+std::string ErrorText(int err) { return std::system_category().message(err); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+  const std::filesystem::path target(path);
+  std::error_code ec;
+  if (target.has_parent_path()) {
+    std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) return "Cannot create " + target.parent_path().string() + ": " + ec.message();
+  }
+  std::string temp = path + ".XXXXXX";
+  TUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.Valid()) return "Cannot create " + temp + ": " + ErrorText(errno);
+  auto fail = [&](int err) {
+    fd.Reset();
+    ::unlink(temp.c_str());
+    return "Cannot write " + path + ": " + ErrorText(err);
+  };
+  if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0)
+    return fail(errno);
+  if (::close(fd.Release()) != 0) return fail(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
+  return {};
+}
+
+}  // namespace mi::platform
