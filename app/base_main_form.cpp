@@ -236,7 +236,7 @@ void TfmBaseMainForm::FormCreate() {
   CreateCancelButtons();
   // The ad fetch (GetAdZoneUrl(), 10 ads) is not built yet.
   FUpdateMode = IsUpdateModeCommandLine(params_);
-  // The application exception hook is not built yet.
+  // Exceptions that escape a handler reach the application hook (main.cpp).
   BindWindowEvents();
   lbProcess->SetLabelText("");
   lbProgressMarguee->SetLabelText("");
