@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh demo
+# Only what the demo runs; the tests build with scripts/test.sh.
+scripts/build.sh demo --target mini-installer maker-services demo-app demo-setup demo-setup-signed
 if [ -z "${DISPLAY:-}" ]; then
   echo "demo: no display. Run this in a desktop session, or under Xvfb: scripts/xvfb.sh scripts/demo.sh" >&2
   exit 2
