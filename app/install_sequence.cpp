@@ -107,8 +107,8 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
     // Only http and https are fetched; anything else never reaches the transport.
     errorText = "The download address is not an http or https address";
   } else {
-    delete FDownloader;
-    FDownloader = nullptr;
+    // The downloader lives for this step only; the window sees it while it
+    // runs, so a confirmed exit can stop it.
     mi::net::TDownloader downloader(address, path);
     FDownloader = &downloader;
     struct TForget {
