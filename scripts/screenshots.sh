@@ -33,4 +33,4 @@ shoot() {
   echo "screenshots: $out"
 }
 shoot docs/wizard-normal.png
-shoot docs/wizard-update.png /update http://127.0.0.1:47080/setup.exe 3.1 0
+shoot docs/wizard-update.png /update http://127.0.0.1:24080/setup.exe 3.1 0

@@ -34,6 +34,12 @@ constexpr TPoint kProceed{270, 145 + 175};
 constexpr TPoint kDownloadCancel{454, 185 + 72};
 constexpr TPoint kUpdateInstall{270, 138 + 14};
 
+// The http port of the maker services that the installer's build settings name.
+int ServicesHttpPort() {
+  const std::string_view host = mi::settings::kSiteHost;
+  return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
+}
+
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -101,11 +107,11 @@ class InstallRoadsTest : public ::testing::Test {
   }
 
   void Control(const std::string& path, const httplib::Params& params) {
-    auto res = httplib::Client("127.0.0.1", 47080).Post(path, params);
+    auto res = httplib::Client("127.0.0.1", ServicesHttpPort()).Post(path, params);
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200) << path << ": " << res->body;
   }
-  std::string ServicesLog() { return httplib::Client("127.0.0.1", 47080).Get("/control/log")->body; }
+  std::string ServicesLog() { return httplib::Client("127.0.0.1", ServicesHttpPort()).Get("/control/log")->body; }
 
   void StartInstaller(std::vector<std::string> params = {}) {
     params.insert(params.begin(), MI_BUILD_DIR "/mini-installer");
@@ -179,7 +185,7 @@ TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
 }
 
 TEST_F(InstallRoadsTest, ServiceErrorIsShownAndTheWizardStaysOnTheAgreementPage) {
-  auto res = httplib::Client("127.0.0.1", 47080).Post("/control/reply", "error|Service is down", "text/plain");
+  auto res = httplib::Client("127.0.0.1", ServicesHttpPort()).Post("/control/reply", "error|Service is down", "text/plain");
   ASSERT_TRUE(res && res->status == 200);
   StartInstaller();
   ProceedOnTheAgreementPage();

@@ -10,7 +10,7 @@ TEST(WebAddress, OnlyHttpAndHttpsWithAHostAreFetched) {
     const char* address;
     bool fetched;
   } cases[] = {
-      {"https://127.0.0.1:47443/download/setup.exe", true},
+      {"https://127.0.0.1:24443/download/setup.exe", true},
       {"HTTP://example.invalid/x", true},
       {"http://h", true},
       {"", false},

@@ -22,7 +22,7 @@ TEST(ShellOpen, OnlyWebAddressesAreOpenable) {
     const char* address;
     bool openable;
   } cases[] = {
-      {"http://127.0.0.1:47080/qx_redirector.php?a=1&b=2", true},
+      {"http://127.0.0.1:24080/qx_redirector.php?a=1&b=2", true},
       {"HTTPS://example.test/", true},
       {"http://", false},
       {"file:///etc/passwd", false},
