@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <thread>
 #include <typeinfo>
 
 #include <wx/app.h>
@@ -62,14 +61,7 @@ class TInstallThread {
 
   // UI thread: starts the setup and handles messages until it has ended.
   mi::platform::TProcessResult RunAndWait() {
-    bool finished = false;
-    std::thread worker([this, &finished] {
-      result_ = mi::platform::RunProcessAndWait(CommandLine());
-      // The flag is read on the UI thread only, inside the posted call.
-      mi::platform::UiLoop().Post([&finished] { finished = true; });
-    });
-    mi::platform::HandleMessagesUntil([&finished] { return finished; });
-    worker.join();
+    mi::platform::RunBesideUiLoop([this] { result_ = mi::platform::RunProcessAndWait(CommandLine()); });
     return result_;
   }
 
@@ -162,7 +154,13 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
 }
 
 std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName) {
-  return mi::platform::VerifyCodeSignature(fileName, SignaturePolicy()).reason;
+  // A large setup takes a moment to hash; the window keeps answering meanwhile.
+  mi::platform::TSignatureVerdict verdict;
+  const auto policy = SignaturePolicy();
+  mi::platform::RunBesideUiLoop(
+      [&] { verdict = mi::platform::VerifyCodeSignature(fileName, policy); });
+  if (verdict.valid) return {};
+  return verdict.reason.empty() ? "The signature is not valid" : verdict.reason;
 }
 
 mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {

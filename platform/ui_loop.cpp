@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cassert>
+#include <exception>
+#include <thread>
 
 namespace mi::platform {
 
@@ -19,6 +21,22 @@ void SetUiLoop(IUiLoop* loop) { g_loop.store(loop); }
 
 void HandleMessagesUntil(const std::function<bool()>& done) {
   while (!done()) UiLoop().HandleOneMessage();
+}
+
+void RunBesideUiLoop(const std::function<void()>& work) {
+  bool finished = false;  // read and written on the UI thread only
+  std::exception_ptr error;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    UiLoop().Post([&finished] { finished = true; });
+  });
+  HandleMessagesUntil([&finished] { return finished; });
+  worker.join();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace mi::platform
