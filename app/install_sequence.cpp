@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <typeinfo>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -17,6 +16,7 @@
 #include "net/downloader.h"
 #include "net/requester.h"
 #include "net/url.h"
+#include "net/win_inet_error.h"
 #include "platform/code_signature.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
@@ -177,7 +177,7 @@ bool TfmBaseMainForm::RunSetupAndWait(const std::string& fileName, std::string& 
     else if (result.exitCode != 0)
       errorText = "The setup failed with exit code " + std::to_string(result.exitCode);
   } catch (const std::exception& e) {
-    GetGoogleAnalyticTracker().SendException(typeid(e).name());
+    GetGoogleAnalyticTracker().SendException(mi::net::ExceptionClassName(e));
     errorText = e.what();
     return false;
   }

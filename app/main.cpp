@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "analytics/tracker.h"
 
 #include "app/main_form.h"
+#include "net/win_inet_error.h"
 #include "platform/wx/wx_ui_loop.h"
 
 class TMiniInstallerApp : public wxApp {
@@ -32,8 +32,9 @@ class TMiniInstallerApp : public wxApp {
     try {
       throw;
     } catch (const std::exception& e) {
-      what = std::string(typeid(e).name()) + ": " + e.what();
-      mi::analytics::GetGoogleAnalyticTracker().SendCrash(typeid(e).name());
+      const std::string name = mi::net::ExceptionClassName(e);
+      what = name + ": " + e.what();
+      mi::analytics::GetGoogleAnalyticTracker().SendCrash(name);
     } catch (...) {
       mi::analytics::GetGoogleAnalyticTracker().SendCrash("unknown");
     }
