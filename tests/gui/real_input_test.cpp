@@ -35,11 +35,15 @@ TEST_F(WizardTest, RealKeysAndClicksReachTheHandlers) {
 TEST_F(WizardTest, RealClickOnACancelButtonAsksThenRunsTheHook) {
   auto& f = Open();
   f.ShowBottomPage(f.tsProgressMarq);
+  // The page change resizes the window; the X server does that on its own
+  // time, and the button is where wx says only once it has.
+  ASSERT_EQ(RealClientSize(&f), f.GetClientSize());
   Settle();
   bool confirmedAtHook = false;
   f.FCancelMargButton->ExchangeHook([&] { confirmedAtHook = f.FCancelMargButton->CancelConfirmed(); });
   wxUIActionSimulator input;
   input.MouseMove(f.FCancelMargButton->GetScreenRect().GetPosition() + wxPoint(20, 10));
+  SettleUntil([&] { return f.FCancelMargButton->GetScreenRect().Contains(wxGetMousePosition()); });
   wxTEST_DIALOG(
       {
         input.MouseClick();
