@@ -7,19 +7,14 @@
 #include <thread>
 
 #include "child_process.h"
+#include "file_text.h"
 #include "platform/window_message.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using mi::test::ReadAll;
 
 // Polls `path` until it holds `text`; the programs write their logs on their own time.
 bool WaitForText(const fs::path& path, const std::string& text) {

@@ -7,19 +7,14 @@
 #include <sstream>
 
 #include "child_process.h"
+#include "file_text.h"
 #include "platform/registry.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using mi::test::ReadAll;
 
 class DemoSetupTest : public ::testing::Test {
  protected:

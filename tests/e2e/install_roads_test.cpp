@@ -13,12 +13,14 @@
 #include <thread>
 
 #include "child_process.h"
+#include "file_text.h"
 #include "mi/build_settings.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using mi::test::ReadAll;
 using mi::test::TChildProcess;
 
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
@@ -38,13 +40,6 @@ constexpr TPoint kUpdateInstall{270, 138 + 14};
 int ServicesHttpPort() {
   const std::string_view host = mi::settings::kSiteHost;
   return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 int Count(const std::string& text, const std::string& part) {
