@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-#include "net/ansi_code_page.h"
+#include "platform/ansi_code_page.h"
 #include "net/curl_transfer.h"
 
 namespace mi::net {
@@ -247,7 +247,7 @@ bool HttpGetText(const std::string& url, const std::string& inData, std::string&
   THttpRequest request;
   std::string bytes;
   if (request.Get(url, inData, bytes) != hrOk) return false;
-  text = AnsiToUtf8(bytes);
+  text = platform::AnsiToUtf8(bytes);
   return true;
 }
 

@@ -1,6 +1,6 @@
 #include "net/request_thread.h"
 
-#include "net/ansi_code_page.h"
+#include "platform/ansi_code_page.h"
 #include "net/url.h"
 
 namespace mi::net {
@@ -17,7 +17,7 @@ bool TRequestThread::RunAttempt() {
   request->Get(url_, httpParams_, bytes);
   if (!request->WasError()) {
     ReportSuccess();
-    response_ = AnsiToUtf8(bytes);
+    response_ = platform::AnsiToUtf8(bytes);
     return true;
   }
   if (!IsKilled()) ReportFailure(request->ErrorMessage(), request->ExceptionStr());

@@ -8,6 +8,11 @@ namespace mi::platform {
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// Decodes the code point that starts at text[pos] and moves pos past it. A
+// malformed, overlong or truncated sequence yields U+FFFD for its first byte
+// alone, so every byte of the input is consumed exactly once.
+char32_t DecodeUtf8(std::string_view text, size_t& pos);
+
 // UTF-16 bytes (no byte-order mark) as UTF-8. An unpaired surrogate becomes
 // U+FFFD and an odd last byte is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "mi/build_settings.h"
-#include "net/ansi_code_page.h"
+#include "platform/ansi_code_page.h"
 #include "net/http_request.h"
 #include "platform/resources.h"
 #include "platform/unicode_text.h"
@@ -68,7 +68,7 @@ std::string DecodeTextBytes(std::string_view bytes) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return std::string(bytes.substr(3));
   if (StartsWith(bytes, "\xFF\xFE")) return mi::platform::Utf16ToUtf8(bytes.substr(2), false);
   if (StartsWith(bytes, "\xFE\xFF")) return mi::platform::Utf16ToUtf8(bytes.substr(2), true);
-  return net::AnsiToUtf8(bytes);
+  return platform::AnsiToUtf8(bytes);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/ansi_code_page.h"
+#include "platform/ansi_code_page.h"
 #include "net/url.h"
 #include "net/win_inet_error.h"
 
@@ -55,7 +55,7 @@ TEST(AnsiToUtf8, DecodesWindows1252) {
       {"\xC3\xA9", "\xC3\x83\xC2\xA9"},         // UTF-8 bytes read as two characters
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(AnsiToUtf8(in), want);
+  for (const auto& [in, want] : cases) EXPECT_EQ(platform::AnsiToUtf8(in), want);
 }
 
 TEST(WinInetErrorText, ReadableWithoutTrailingPunctuation) {

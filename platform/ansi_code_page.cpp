@@ -1,10 +1,10 @@
-#include "net/ansi_code_page.h"
+#include "platform/ansi_code_page.h"
 
 #include <cstdint>
 
 #include "platform/unicode_text.h"
 
-namespace mi::net {
+namespace mi::platform {
 
 namespace {
 
@@ -23,9 +23,28 @@ std::string AnsiToUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    mi::platform::AppendUtf8(out, (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : b);
+    AppendUtf8(out, (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : b);
   }
   return out;
 }
 
-}  // namespace mi::net
+std::string Utf8ToAnsi(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = DecodeUtf8(utf8, i);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    char mapped = '?';
+    for (int k = 0; k < 32; ++k) {
+      if (kHighControls[k] == cp) mapped = static_cast<char>(0x80 + k);
+    }
+    out += mapped;
+  }
+  return out;
+}
+
+}  // namespace mi::platform
