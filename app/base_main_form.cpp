@@ -24,6 +24,7 @@
 #include "platform/process_exit.h"
 #include "platform/resources.h"
 #include "platform/shell_open.h"
+#include "platform/temp_files.h"
 #include "platform/wx/wx_picture.h"
 #include "profile/constants.h"
 
@@ -441,6 +442,8 @@ void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
   }
   HideFieldHint();
   StopRunningDownload();
+  // The setup file, too, on this way out: the process ends at once.
+  platform::RemoveOwnTempFolder();
   platform::EndProcess(0);
   // Only a test's process ender returns; the window then stays as it was.
   if (event.CanVeto()) {

@@ -23,6 +23,7 @@
 
 #include "net/progress.h"
 #include "platform/code_signature.h"
+#include "platform/sealed_image.h"
 #include "profile/const_interface.h"
 
 namespace mi::net {
@@ -77,19 +78,24 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   virtual std::string DownloadLinkServiceUrl() const;
 
   // The install sequence (install_sequence.cpp).
-  void RunInstallSequence(const std::string& address, bool hookCancelButtons);
+  // closeWindowId: the running application's window, asked to close once the
+  // setup has passed its check (0: none).
+  void RunInstallSequence(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId = 0);
   void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize, std::int32_t readed);
   void btUpdateUpdateBottomClick();
   // Stops and discards a running download before the process ends.
   void StopRunningDownload();
-  // A new path "qx_<hex>.exe" in the private temporary folder; no file is there.
+  // A new path "qx_<hex>.exe" in the installer's own temporary folder; no file is there.
   std::string CreateTempSetupFileName();
   // Empty when the file carries a valid signature of the expected signer,
-  // otherwise why not.
-  std::string VerifySetupFile(const std::string& fileName);
+  // otherwise why not. The file is loaded into image, which is sealed before
+  // the check and then holds only the signed content; the file is deleted.
+  std::string VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image);
   virtual mi::platform::TSignaturePolicy SignaturePolicy() const;
-  // Runs the setup silently and waits; true when it ran and ended with code 0.
-  bool RunSetupAndWait(const std::string& fileName, std::string& errorText);
+  // Runs the checked image silently (fileName is the name it is given) and
+  // waits; true when it ran and ended with code 0.
+  bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
+                       std::string& errorText);
   void LaunchInstalledProduct();
   // The folder of the registry files that stand for HKEY_LOCAL_MACHINE.
   virtual std::string RegistryFolder() const;
@@ -177,6 +183,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   virtual void timerPromoTimer();
 
  private:
+  void RunInstallSteps(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
   void BuildTopPages();
   void BuildBottomPages();
   void BindWindowEvents();

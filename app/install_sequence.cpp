@@ -2,9 +2,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -18,10 +20,10 @@
 #include "net/url.h"
 #include "net/win_inet_error.h"
 #include "platform/code_signature.h"
-#include "platform/command_line.h"
 #include "platform/process.h"
 #include "platform/process_exit.h"
 #include "platform/registry.h"
+#include "platform/sealed_image.h"
 #include "platform/temp_files.h"
 #include "platform/ui_loop.h"
 #include "platform/window_message.h"
@@ -36,6 +38,9 @@ using mi::analytics::TActionTypes;
 constexpr const char* kAntivirusHint =
     "If you are using some antivirus program try to turn it off until download is complete.";
 constexpr int kCloseApplicationMessage = 1221;  // WM_USER + 197
+// How long the running application may take to close before the setup starts
+// anyway.
+constexpr auto kApplicationCloseWait = std::chrono::seconds(30);
 
 void DeleteFileIfExists(const std::string& path) {
   if (!path.empty()) ::unlink(path.c_str());
@@ -53,29 +58,42 @@ class TSetupFileGuard {
   std::string path_;
 };
 
-// Runs the setup's command line on its own thread; the UI thread waits for
-// it while handling its messages.
+// Runs the checked setup image on its own thread; the UI thread waits for it
+// while handling its messages.
 class TInstallThread {
  public:
-  explicit TInstallThread(std::string fileName) : FFileName(std::move(fileName)) {}
+  TInstallThread(const mi::platform::TSealedImage& image, std::string fileName)
+      : image_(image), FFileName(std::move(fileName)) {}
 
   // UI thread: starts the setup and handles messages until it has ended.
   mi::platform::TProcessResult RunAndWait() {
-    mi::platform::RunBesideUiLoop([this] { result_ = mi::platform::RunProcessAndWait(CommandLine()); });
+    // The name is what the setup sees as argv[0]; what runs is the image.
+    mi::platform::RunBesideUiLoop(
+        [this] { result_ = mi::platform::RunImageAndWait(image_, {FFileName, "/VERYSILENT"}); });
     return result_;
   }
 
  private:
-  std::string CommandLine() const { return "\"" + FFileName + "\" /VERYSILENT"; }
-
+  const mi::platform::TSealedImage& image_;
   std::string FFileName;
   mi::platform::TProcessResult result_;
 };
 
+// Asks the running application to close and gives it a bounded time for its
+// window to go.
+void CloseRunningApplication(unsigned long windowId) {
+  if (windowId == 0 || !mi::platform::PostWindowMessage(windowId, kCloseApplicationMessage)) return;
+  mi::platform::RunBesideUiLoop([windowId] {
+    const auto end = std::chrono::steady_clock::now() + kApplicationCloseWait;
+    while (mi::platform::WindowExists(windowId) && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  });
+}
+
 }  // namespace
 
 std::string TfmBaseMainForm::CreateTempSetupFileName() {
-  auto folder = mi::platform::PrivateTempFolder();
+  auto folder = mi::platform::OwnTempFolder();
   if (!folder.Ok()) throw std::runtime_error(folder.error);
   auto file = mi::platform::CreateUniqueTempFile(folder.path, "qx_");
   if (!file.Ok()) throw std::runtime_error(file.error);
@@ -85,7 +103,22 @@ std::string TfmBaseMainForm::CreateTempSetupFileName() {
   return path.substr(0, dot) + ".exe";
 }
 
-void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons) {
+void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons,
+                                         unsigned long closeWindowId) {
+  // Whatever goes wrong once the download page shows, the user gets the
+  // start pages back and is told why.
+  try {
+    RunInstallSteps(address, hookCancelButtons, closeWindowId);
+  } catch (const std::exception& e) {
+    GetGoogleAnalyticTracker().SendException(mi::net::ExceptionClassName(e));
+    const std::string what = e.what();
+    // An empty text would end the program silently.
+    ReturnToStartPage(what.empty() ? "The installation failed" : what);
+  }
+}
+
+void TfmBaseMainForm::RunInstallSteps(const std::string& address, bool hookCancelButtons,
+                                      unsigned long closeWindowId) {
   StartPromotion();
   prMain->SetValue(0);
   lbProcess->SetLabel("Downloading");
@@ -138,27 +171,36 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
   FCancelMargButton->Hide();
   FitPageHeights();  // the marquee page may have been active already, at its taller height
 
-  const auto verdict = VerifySetupFile(path);
+  mi::platform::TSealedImage image;
+  const auto verdict = VerifySetupFile(path, image);
   if (!verdict.empty()) {
     giveUp("The downloaded setup failed verification and was deleted.\r\n" + verdict);
     return;
   }
+  // Only now that the new setup is known good may the running one go.
+  CloseRunningApplication(closeWindowId);
   std::string setupError;
-  if (RunSetupAndWait(path, setupError)) {
+  if (RunSetupAndWait(image, path, setupError)) {
     LaunchInstalledProduct();
     DeleteFileIfExists(path);
+    mi::platform::RemoveOwnTempFolder();
     mi::platform::EndProcess(0);
     return;
   }
   giveUp(setupError);
 }
 
-std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName) {
-  // A large setup takes a moment to hash; the window keeps answering meanwhile.
+std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image) {
+  // A large setup takes a moment to copy and hash; the window keeps answering
+  // meanwhile.
   mi::platform::TSignatureVerdict verdict;
   const auto policy = SignaturePolicy();
-  mi::platform::RunBesideUiLoop(
-      [&] { verdict = mi::platform::VerifyCodeSignature(fileName, policy); });
+  mi::platform::RunBesideUiLoop([&] {
+    image = mi::platform::TSealedImage::Load(fileName);
+    // The file on disk is done with: what runs is the sealed copy.
+    DeleteFileIfExists(fileName);
+    verdict = image.VerifyAndKeepSignedContent(policy);
+  });
   if (verdict.valid) return {};
   return verdict.reason.empty() ? "The signature is not valid" : verdict.reason;
 }
@@ -167,9 +209,10 @@ mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
   return mi::platform::TSignaturePolicy::FromBuildSettings();
 }
 
-bool TfmBaseMainForm::RunSetupAndWait(const std::string& fileName, std::string& errorText) {
+bool TfmBaseMainForm::RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
+                                      std::string& errorText) {
   try {
-    const auto result = TInstallThread(fileName).RunAndWait();
+    const auto result = TInstallThread(image, fileName).RunAndWait();
     if (!result.started)
       errorText = "The setup could not be started: " + result.error;
     else if (!result.error.empty())
@@ -195,7 +238,7 @@ void TfmBaseMainForm::LaunchInstalledProduct() {
   const std::string exe = *appPath + "/" + GetProductExeName();
   struct stat st{};
   if (::stat(exe.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    mi::platform::StartProcess("\"" + exe + "\"");
+    mi::platform::StartProcess({exe});
 }
 
 std::string TfmBaseMainForm::RegistryFolder() const { return mi::platform::RegistryFolder(); }
@@ -221,9 +264,9 @@ void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::
 }
 
 void TfmBaseMainForm::btUpdateUpdateBottomClick() {
-  const unsigned long windowId = ParseWindowHandle(ParamStr(4));
-  if (windowId != 0) mi::platform::PostWindowMessage(windowId, kCloseApplicationMessage);
-  RunInstallSequence(ParamStr(2), false);
+  // The application is asked to close once the new setup has passed its
+  // check, so a failed download leaves it running.
+  RunInstallSequence(ParamStr(2), false, ParseWindowHandle(ParamStr(4)));
 }
 
 void TfmBaseMainForm::StopRunningDownload() {

@@ -9,6 +9,7 @@
 
 #include "app/main_form.h"
 #include "net/win_inet_error.h"
+#include "platform/temp_files.h"
 #include "platform/wx/wx_ui_loop.h"
 
 class TMiniInstallerApp : public wxApp {
@@ -17,6 +18,8 @@ class TMiniInstallerApp : public wxApp {
     // Our parameters are the installer's, not wx's: no base OnInit, which
     // would parse them as wx options.
     mi::platform::SetUiLoop(&uiLoop_);
+    // Setup files of installers that were killed; running ones hold a lock.
+    mi::platform::RemoveStaleTempFolders();
     std::vector<std::string> params;
     for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));

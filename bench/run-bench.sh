@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the download benchmark against a local nginx (by hand, not in CI).
+# "run-bench.sh sealed [MB]": the cost of the sealed setup copy beside the check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = sealed ]; then
+  scripts/build.sh demo --target bench_sealed_image
+  exec build/demo/bench/bench_sealed_image "${2:-300}"
+fi
 if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
   $sudo apt-get update -qq

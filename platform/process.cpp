@@ -3,19 +3,24 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
-#include <vector>
+#include <unistd.h>
 
-#include "platform/command_line.h"
+#include "platform/sealed_image.h"
+#include "platform/unique_fd.h"
 
 extern char** environ;
 
 namespace mi::platform {
 
 namespace {
+
+std::string ErrorText(int err) { return std::system_category().message(err); }
 
 // posix_spawn's attribute and file-action objects, freed once.
 class TSpawnSetup {
@@ -54,28 +59,93 @@ struct TSpawned {
   std::string error;
 };
 
-TSpawned Spawn(const std::string& commandLine, short extraFlags) {
-  std::vector<std::string> words = SplitCommandLine(commandLine);
-  if (words.empty() || words.front().empty()) return {-1, "The command line names no program"};
-  std::vector<char*> argv;
-  for (auto& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
+  std::vector<char*> pointers;
+  for (const auto& word : argv) pointers.push_back(const_cast<char*>(word.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
 
+TSpawned Spawn(const std::vector<std::string>& argv, short extraFlags) {
+  if (argv.empty() || argv.front().empty()) return {-1, "No program was named"};
+  std::vector<char*> pointers = ArgvPointers(argv);
   TSpawnSetup setup(extraFlags);
   pid_t pid = -1;
-  // A program named without a folder is looked up on PATH, the way the
-  // system the command lines come from finds one.
-  int rc = posix_spawnp(&pid, argv[0], setup.Actions(), setup.Attr(), argv.data(), environ);
-  if (rc != 0) {
-    return {-1, "Cannot start " + words.front() + ": " + std::system_category().message(rc)};
+  int rc = posix_spawnp(&pid, pointers[0], setup.Actions(), setup.Attr(), pointers.data(), environ);
+  if (rc != 0) return {-1, "Cannot start " + argv.front() + ": " + ErrorText(rc)};
+  return {pid, {}};
+}
+
+// The image's descriptor and the exec-failure pipe sit at these numbers in
+// the child; everything above is closed.
+constexpr int kChildImageFd = 3;
+constexpr int kChildReportFd = 4;
+
+// Only async-signal-safe calls: the parent has other threads.
+[[noreturn]] void ExecImageInChild(int imageFd, bool keepImageOpen, int reportFd, char* const* argv) {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+  int nullFd = ::open("/dev/null", O_RDONLY);
+  if (nullFd >= 0 && nullFd != STDIN_FILENO) {
+    ::dup2(nullFd, STDIN_FILENO);
+    ::close(nullFd);
+  }
+  // Both descriptors lie above kChildReportFd (the parent saw to it), so
+  // neither dup2 clobbers the other.
+  ::dup2(imageFd, kChildImageFd);
+  ::dup2(reportFd, kChildReportFd);
+  ::fcntl(kChildReportFd, F_SETFD, FD_CLOEXEC);
+  // A script's interpreter opens the image as /dev/fd/3; a binary needs no
+  // copy of it.
+  ::fcntl(kChildImageFd, F_SETFD, keepImageOpen ? 0 : FD_CLOEXEC);
+  ::syscall(SYS_close_range, kChildReportFd + 1, ~0U, 0);
+
+  ::fexecve(kChildImageFd, argv, environ);
+  int err = errno;
+  ssize_t ignored = ::write(kChildReportFd, &err, sizeof err);
+  (void)ignored;
+  ::_exit(127);
+}
+
+TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& argv) {
+  if (!image.Verified()) return {-1, "The setup was not checked"};
+  if (argv.empty()) return {-1, "No program was named"};
+  std::vector<char*> pointers = ArgvPointers(argv);
+
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {-1, "Cannot start the setup: " + ErrorText(errno)};
+  TUniqueFd readEnd(pipeFds[0]);
+  TUniqueFd writeEnd(pipeFds[1]);
+  // Copies above the child's fixed numbers, so the child's moves are safe.
+  TUniqueFd imageCopy(::fcntl(image.Fd(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
+  TUniqueFd reportCopy(::fcntl(writeEnd.Get(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
+  if (!imageCopy.Valid() || !reportCopy.Valid()) return {-1, "Cannot start the setup: " + ErrorText(errno)};
+
+  pid_t pid = ::fork();
+  if (pid < 0) return {-1, "Cannot start the setup: " + ErrorText(errno)};
+  if (pid == 0) ExecImageInChild(imageCopy.Get(), image.IsScript(), reportCopy.Get(), pointers.data());
+
+  writeEnd.Reset();
+  reportCopy.Reset();
+  int childErrno = 0;
+  ssize_t n;
+  do {
+    n = ::read(readEnd.Get(), &childErrno, sizeof childErrno);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(sizeof childErrno)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return {-1, "Cannot start the setup: " + ErrorText(childErrno)};
   }
   return {pid, {}};
 }
 
-}  // namespace
-
-TProcessResult RunProcessAndWait(const std::string& commandLine) {
-  TSpawned spawned = Spawn(commandLine, 0);
+TProcessResult WaitFor(TSpawned spawned) {
   TProcessResult result;
   if (spawned.pid < 0) {
     result.error = std::move(spawned.error);
@@ -88,7 +158,7 @@ TProcessResult RunProcessAndWait(const std::string& commandLine) {
     waited = ::waitpid(spawned.pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
   if (waited < 0) {
-    result.error = "Cannot learn how the program ended: " + std::system_category().message(errno);
+    result.error = "Cannot learn how the program ended: " + ErrorText(errno);
   } else if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -97,8 +167,16 @@ TProcessResult RunProcessAndWait(const std::string& commandLine) {
   return result;
 }
 
-bool StartProcess(const std::string& commandLine) {
-  TSpawned spawned = Spawn(commandLine, POSIX_SPAWN_SETSID);
+}  // namespace
+
+TProcessResult RunProcessAndWait(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, 0)); }
+
+TProcessResult RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv) {
+  return WaitFor(SpawnImage(image, argv));
+}
+
+bool StartProcess(const std::vector<std::string>& argv) {
+  TSpawned spawned = Spawn(argv, POSIX_SPAWN_SETSID);
   if (spawned.pid < 0) return false;
   // Collects the child's end; if our process ends first, init adopts it.
   std::thread([pid = spawned.pid] {

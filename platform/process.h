@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mi::platform {
+
+class TSealedImage;
 
 struct TProcessResult {
   bool started = false;
@@ -10,14 +13,19 @@ struct TProcessResult {
   std::string error;   // why it did not start, or why its end could not be seen
 };
 
-// Runs the program of a Windows-style command line (SplitCommandLine) with
-// the caller's environment and folder, stdin from /dev/null and no other
-// inherited descriptors, and waits for it to end. Never through a shell.
-TProcessResult RunProcessAndWait(const std::string& commandLine);
+// Runs argv[0] with the arguments argv (never through a shell, never split
+// from a text) with the caller's environment and folder, stdin from /dev/null
+// and no other inherited descriptors, and waits for it to end. A program
+// named without a folder is looked up on PATH.
+TProcessResult RunProcessAndWait(const std::vector<std::string>& argv);
 
-// Starts the program the same way in a session of its own and does not wait;
-// a reaper thread collects its end so that no zombie is left. False when it
+// Runs the checked image itself, not whatever lies at a path now, the same
+// way; argv[0] is only the name the program sees.
+TProcessResult RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv);
+
+// Starts argv[0] the same way in a session of its own and does not wait; a
+// reaper thread collects its end so that no zombie is left. False when it
 // could not be started.
-bool StartProcess(const std::string& commandLine);
+bool StartProcess(const std::vector<std::string>& argv);
 
 }  // namespace mi::platform

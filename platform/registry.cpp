@@ -28,10 +28,16 @@ bool SectionImpliesKey(std::string_view section, std::string_view key) {
   return section.size() == key.size() || section[key.size()] == '\\';
 }
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
-  TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// Registry exports are small; anything larger is not one of ours.
+constexpr size_t kMaxRegFileBytes = 1 << 20;
+
+// Only a regular file that is not a link, read without blocking (a FIFO or a
+// device left there would otherwise hold the caller) and up to the cap.
+std::optional<std::string> ReadRegularFile(int folderFd, const std::string& name) {
+  TUniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   struct stat st {};
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (static_cast<unsigned long long>(st.st_size) > kMaxRegFileBytes) return std::nullopt;
   std::string bytes;
   char buffer[8192];
   for (;;) {
@@ -40,14 +46,19 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > kMaxRegFileBytes) return std::nullopt;  // grew while read
   }
   return bytes;
 }
 
-std::vector<std::string> RegFileNames(const std::string& folder) {
+std::vector<std::string> RegFileNames(int folderFd) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
+  int listFd = ::dup(folderFd);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!dir) {
+    if (listFd >= 0) ::close(listFd);
+    return names;
+  }
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
     if (EndsWithNoCase(name, ".reg") && name.front() != '.') names.emplace_back(name);
@@ -73,8 +84,10 @@ std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::stri
   while (!keyPath.empty() && keyPath.back() == '\\') keyPath.remove_suffix(1);
   bool found = false;
   std::vector<TRegValue> values;
-  for (const auto& name : RegFileNames(folder)) {
-    auto bytes = ReadRegularFile(folder + "/" + name);
+  TUniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folderFd.Valid()) return std::nullopt;
+  for (const auto& name : RegFileNames(folderFd.Get())) {
+    auto bytes = ReadRegularFile(folderFd.Get(), name);
     if (!bytes) continue;  // unreadable files are not part of the view
     for (auto& section : ParseRegFile(*bytes)) {
       if (!SectionImpliesKey(section.path, keyPath)) continue;

@@ -3,13 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-
-#include "platform/unique_fd.h"
 
 namespace mi::platform {
 
@@ -17,40 +18,136 @@ namespace {
 
 std::string ErrorText(int err) { return std::system_category().message(err); }
 
-std::string TempBase(std::string_view base) {
-  if (!base.empty()) return std::string(base);
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir && tmpdir[0] == '/') return tmpdir;
-  return "/tmp";
+std::string FolderPrefix() { return "mi-" + std::to_string(::geteuid()) + "-"; }
+
+bool IsPrivateFolderOfOurs(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Removes the regular files and links in a folder (an installer puts nothing
+// else there), then the folder itself.
+void RemoveFolderAt(int parentFd, const std::string& name, int folderFd) {
+  int listFd = ::dup(folderFd);
+  if (DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
+    while (dirent* entry = ::readdir(dir)) {
+      if (entry->d_type == DT_DIR) continue;
+      ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+  } else if (listFd >= 0) {
+    ::close(listFd);
+  }
+  ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+}
+
+struct TOwnFolder {
+  std::mutex mutex;
+  TLockedFolder folder;
+  bool made = false;
+};
+
+TOwnFolder& Own() {
+  static TOwnFolder* own = new TOwnFolder;  // lives until the process ends
+  return *own;
 }
 
 }  // namespace
 
-TPathResult PrivateTempFolder(std::string_view base) {
-  std::string folder = TempBase(base);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  folder += (folder == "/" ? "" : "/") + std::string("mi-") + std::to_string(::geteuid());
-
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return {{}, "Cannot create the temporary folder " + folder + ": " + ErrorText(errno)};
-  }
-  // Judge the folder through one descriptor that did not follow a link, so
-  // the checks are about the folder we will use.
-  TUniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd.Valid()) {
-    return {{}, "The temporary folder " + folder + " cannot be used: " + ErrorText(errno)};
-  }
+std::vector<std::string> TempFolderBases() {
+  std::vector<std::string> bases;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) {
-    return {{}, "The temporary folder " + folder + " cannot be used: " + ErrorText(errno)};
+  if (runtime && runtime[0] == '/' && ::lstat(runtime, &st) == 0 && IsPrivateFolderOfOurs(st)) {
+    bases.push_back(WithoutTrailingSlashes(runtime));
   }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    return {{}, "The temporary folder " + folder + " belongs to another user"};
+  const char* tmpdir = std::getenv("TMPDIR");
+  bases.push_back(tmpdir && tmpdir[0] == '/' ? WithoutTrailingSlashes(tmpdir) : "/tmp");
+  return bases;
+}
+
+TLockedFolder CreateLockedFolder(const std::vector<std::string>& bases) {
+  TLockedFolder result;
+  std::string reasons;
+  for (const auto& base : bases) {
+    // A cleaner may take a fresh folder before we lock it; it is then gone
+    // (no links left) and we make another.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::string pattern = (base == "/" ? "" : base) + "/" + FolderPrefix() + "XXXXXX";
+      if (!::mkdtemp(pattern.data())) {
+        reasons += (reasons.empty() ? "" : "; ") + std::string("cannot create a folder in ") + base + ": " +
+                   ErrorText(errno);
+        break;
+      }
+      TUniqueFd lock(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      struct stat st {};
+      if (!lock.Valid() || ::flock(lock.Get(), LOCK_EX) != 0 || ::fstat(lock.Get(), &st) != 0) {
+        reasons += (reasons.empty() ? "" : "; ") + std::string("cannot use ") + pattern + ": " + ErrorText(errno);
+        ::rmdir(pattern.c_str());
+        break;
+      }
+      if (st.st_nlink == 0) continue;
+      result.path = pattern;
+      result.lock = std::move(lock);
+      return result;
+    }
   }
-  if ((st.st_mode & 077) != 0) {
-    return {{}, "The temporary folder " + folder + " is open to other users"};
+  result.error = "No private temporary folder can be had (" + reasons + ")";
+  return result;
+}
+
+void RemoveStaleFolders(const std::string& base) {
+  TUniqueFd baseFd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!baseFd.Valid()) return;
+  int listFd = ::dup(baseFd.Get());
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!dir) {
+    if (listFd >= 0) ::close(listFd);
+    return;
   }
-  return {folder, {}};
+  const std::string prefix = FolderPrefix();
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    TUniqueFd folder(::openat(baseFd.Get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!folder.Valid() || ::fstat(folder.Get(), &st) != 0 || !IsPrivateFolderOfOurs(st)) continue;
+    // Held: its installer still runs.
+    if (::flock(folder.Get(), LOCK_EX | LOCK_NB) != 0) continue;
+    RemoveFolderAt(baseFd.Get(), name, folder.Get());
+  }
+  ::closedir(dir);
+}
+
+TPathResult OwnTempFolder() {
+  auto& own = Own();
+  std::lock_guard lock(own.mutex);
+  if (!own.made || !own.folder.Ok()) {
+    own.folder = CreateLockedFolder(TempFolderBases());
+    own.made = true;
+  }
+  if (!own.folder.Ok()) return {{}, own.folder.error};
+  return {own.folder.path, {}};
+}
+
+void RemoveOwnTempFolder() {
+  auto& own = Own();
+  std::lock_guard lock(own.mutex);
+  if (!own.made || !own.folder.Ok()) return;
+  const std::string& path = own.folder.path;
+  const auto slash = path.rfind('/');
+  TUniqueFd parent(::open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (parent.Valid()) RemoveFolderAt(parent.Get(), path.substr(slash + 1), own.folder.lock.Get());
+  own.made = false;
+  own.folder = {};
+}
+
+void RemoveStaleTempFolders() {
+  for (const auto& base : TempFolderBases()) RemoveStaleFolders(base);
 }
 
 TPathResult CreateUniqueTempFile(const std::string& folder, std::string_view prefix) {

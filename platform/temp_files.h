@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/unique_fd.h"
 
 namespace mi::platform {
 
@@ -12,11 +15,36 @@ struct TPathResult {
   bool Ok() const { return error.empty(); }
 };
 
-// The user's private temporary folder "mi-<uid>" below base ($TMPDIR when
-// empty, /tmp when that is unset or not absolute), created with mode 0700 when
-// missing. Refused when it is a link, not a folder, not owned by this user,
-// or open to others.
-TPathResult PrivateTempFolder(std::string_view base = {});
+// Where the installers' own folders may go, best first: the user's runtime
+// folder ($XDG_RUNTIME_DIR) when it is a private folder of this user, then
+// $TMPDIR (when absolute) or /tmp.
+std::vector<std::string> TempFolderBases();
+
+// A folder of one installer: made fresh by mkdtemp below a base as
+// "mi-<uid>-XXXXXX" (mode 0700, so nobody can have made it first) and locked
+// for as long as the lock descriptor stays open, which tells other installers
+// that it is in use.
+struct TLockedFolder {
+  std::string path;
+  TUniqueFd lock;
+  std::string error;  // empty on success
+  bool Ok() const { return error.empty(); }
+};
+TLockedFolder CreateLockedFolder(const std::vector<std::string>& bases);
+
+// Removes, below base, the folders of this user's installers whose lock is
+// free (those installers no longer run), with the files in them. A running
+// installer's folder is left alone.
+void RemoveStaleFolders(const std::string& base);
+
+// The process's own folder, made on first use below the first base that
+// takes one, and kept locked until the process ends.
+TPathResult OwnTempFolder();
+// Removes the own folder and the files in it, when it was made; for the ways
+// out that end the process.
+void RemoveOwnTempFolder();
+// RemoveStaleFolders below every base.
+void RemoveStaleTempFolders();
 
 // Creates a new empty file folder/<prefix><8 hex digits>.tmp exclusively,
 // without following links, mode 0600, and returns its path.

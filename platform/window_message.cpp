@@ -28,10 +28,10 @@ int NoteError(Display* display, XErrorEvent* error) {
   return gPreviousHandler ? gPreviousHandler(display, error) : 0;
 }
 
-}  // namespace
-
-bool PostWindowMessage(unsigned long windowId, int message) {
-  if (windowId == 0) return false;
+// Runs calls on a connection of its own with our error handler in place;
+// true when none of them drew an X error.
+template <class Calls>
+bool WithoutXError(Calls calls) {
   TDisplay display(XOpenDisplay(nullptr));
   if (!display) return false;
 
@@ -39,20 +39,35 @@ bool PostWindowMessage(unsigned long windowId, int message) {
   gWatchedDisplay = display.get();
   gErrorSeen = false;
   gPreviousHandler = XSetErrorHandler(NoteError);
-
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = windowId;
-  event.xclient.message_type = XInternAtom(display.get(), kWindowMessageAtom, False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = message;
-  // An empty event mask delivers the event to the client that created the window.
-  Status sent = XSendEvent(display.get(), windowId, False, NoEventMask, &event);
-  XSync(display.get(), False);  // any error of the send arrives before this returns
-
+  bool ok = calls(display.get());
+  XSync(display.get(), False);  // any error of the calls arrives before this returns
   XSetErrorHandler(gPreviousHandler);
   gWatchedDisplay = nullptr;
-  return sent != 0 && !gErrorSeen;
+  return ok && !gErrorSeen;
+}
+
+}  // namespace
+
+bool PostWindowMessage(unsigned long windowId, int message) {
+  if (windowId == 0) return false;
+  return WithoutXError([&](Display* display) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = windowId;
+    event.xclient.message_type = XInternAtom(display, kWindowMessageAtom, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = message;
+    // An empty event mask delivers the event to the client that created the window.
+    return XSendEvent(display, windowId, False, NoEventMask, &event) != 0;
+  });
+}
+
+bool WindowExists(unsigned long windowId) {
+  if (windowId == 0) return false;
+  return WithoutXError([&](Display* display) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, windowId, &attributes) != 0;
+  });
 }
 
 }  // namespace mi::platform

@@ -13,4 +13,8 @@ inline constexpr const char* kWindowMessageAtom = "MI_WINDOW_MESSAGE";
 // that has gone, which would otherwise end the process.
 bool PostWindowMessage(unsigned long windowId, int message);
 
+// True while the X11 window `windowId` exists; false once it has gone, or
+// when there is no display.
+bool WindowExists(unsigned long windowId);
+
 }  // namespace mi::platform

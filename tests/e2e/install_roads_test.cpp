@@ -70,8 +70,9 @@ class InstallRoadsTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
     home_ = fs::temp_directory_path() / ("install-roads-" + std::to_string(getpid()));
     fs::remove_all(home_);
-    // A temporary folder with a space: the setup's path is quoted on its way.
-    tmp_ = home_ / "tmp dir";
+    // A temporary folder with a space and a quotation mark: the setup's path
+    // must reach it whole, never through a command-line text.
+    tmp_ = home_ / "tmp \"dir";
     fs::create_directories(tmp_);
     // On the ports the installer's build settings name.
     services_.emplace(std::vector<std::string>{MI_BUILD_DIR "/tools/maker-services/maker-services"});
@@ -91,7 +92,8 @@ class InstallRoadsTest : public ::testing::Test {
   }
 
   std::vector<std::string> Environment() const {
-    return {"HOME=" + home_.string(), "XDG_DATA_HOME=", "TMPDIR=" + tmp_.string()};
+    // No runtime folder: the setup file goes below TMPDIR, where the test looks.
+    return {"HOME=" + home_.string(), "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "TMPDIR=" + tmp_.string()};
   }
   fs::path DataFolder() const { return home_ / ".local/share/mini-installer-demo"; }
   static std::vector<std::string> Lines(const fs::path& path) {
@@ -108,9 +110,11 @@ class InstallRoadsTest : public ::testing::Test {
   }
   std::string ServicesLog() { return httplib::Client("127.0.0.1", ServicesHttpPort()).Get("/control/log")->body; }
 
-  void StartInstaller(std::vector<std::string> params = {}) {
+  void StartInstaller(std::vector<std::string> params = {}, std::vector<std::string> environment = {}) {
     params.insert(params.begin(), MI_BUILD_DIR "/mini-installer");
-    installer_.emplace(params, Environment(), TChildProcess::TOutput::StdoutAndStderr);
+    auto env = Environment();
+    env.insert(env.end(), environment.begin(), environment.end());
+    installer_.emplace(params, env, TChildProcess::TOutput::StdoutAndStderr);
   }
   // The installer's output until a line holds `part`.
   bool InstallerSays(const std::string& part, std::chrono::milliseconds timeout = 60s) {
@@ -121,6 +125,13 @@ class InstallRoadsTest : public ::testing::Test {
     return false;
   }
 
+  static int CountWindows(const std::string& title) {
+    TChildProcess search({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+    int n = 0;
+    while (search.ReadLine(5s)) ++n;
+    search.Wait(5s);
+    return n;
+  }
   static unsigned long FindWindow(const std::string& title) {
     auto line = RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
     return line ? std::stoul(*line) : 0;
@@ -225,6 +236,41 @@ TEST_F(InstallRoadsTest, FailedSetupsAreReportedAndNothingIsLaunched) {
   EXPECT_TRUE(SetupFiles().empty());
 }
 
+TEST_F(InstallRoadsTest, AnUnusableTemporaryFolderIsNamedInAWarning) {
+  const fs::path notAFolder = home_ / "tmp-is-a-file";
+  std::ofstream(notAFolder) << "x";
+  StartInstaller({}, {"TMPDIR=" + notAFolder.string()});
+  ProceedOnTheAgreementPage();
+
+  EXPECT_TRUE(InstallerSays("warning: No private temporary folder can be had (cannot create a folder in " +
+                            notAFolder.string() + ": Not a directory)"));
+  EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
+  // Back on the start pages: the wizard can be driven again.
+  ProceedOnTheAgreementPage();
+  EXPECT_TRUE(InstallerSays("warning: No private temporary folder"));
+}
+
+// A killed installer's setup file goes when the next one starts; a running
+// installer's file is left alone.
+TEST_F(InstallRoadsTest, LeftoverSetupFilesOfEndedInstallersAreRemovedAtStart) {
+  Control("/control/download", {{"rate", "20000"}});
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  ASSERT_TRUE(Eventually([&] { return !SetupFiles().empty() && fs::file_size(SetupFiles().front()) > 0; }));
+  const fs::path downloading = SetupFiles().front();
+
+  TChildProcess second({MI_BUILD_DIR "/mini-installer"}, Environment());
+  ASSERT_TRUE(Eventually([&] { return CountWindows(kNormalTitle) == 2; }));
+  EXPECT_TRUE(fs::exists(downloading)) << "a running installer's file was taken";
+
+  // Ended by a signal, the first installer cleans nothing up.
+  installer_.reset();
+  EXPECT_TRUE(fs::exists(downloading));
+  TChildProcess third({MI_BUILD_DIR "/mini-installer"}, Environment());
+  EXPECT_TRUE(Eventually([&] { return !fs::exists(downloading); }));
+  EXPECT_FALSE(fs::exists(downloading.parent_path())) << "the ended installer's folder is left";
+}
+
 TEST_F(InstallRoadsTest, ConfirmedCancelDuringTheDownloadRemovesThePartialFileAndEnds) {
   Control("/control/download", {{"rate", "40000"}});
   StartInstaller();
@@ -241,18 +287,55 @@ TEST_F(InstallRoadsTest, ConfirmedCancelDuringTheDownloadRemovesThePartialFileAn
 TEST_F(InstallRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne) {
   InstallDemoApp();
   const fs::path app = DataFolder() / "Merquill Apps/Cartora Manager/Cartora_Manager.exe";
-  TChildProcess running({app.string(), "--update-now", "--installer", MI_BUILD_DIR "/mini-installer"},
-                        Environment());
+  // Slow to close: the setup must wait for its window to go.
+  std::vector<std::string> env = Environment();
+  env.push_back("DEMO_APP_CLOSE_DELAY_MS=3000");
+  TChildProcess running({app.string(), "--update-now", "--installer", MI_BUILD_DIR "/mini-installer"}, env);
   const unsigned long updatePage = FindWindow(kUpdateTitle);
   ASSERT_NE(updatePage, 0u) << "the update page did not show";
   ClickAt(updatePage, kUpdateInstall);
 
-  EXPECT_EQ(running.Wait(20s), 0) << "the running application did not close on 1221";
   const fs::path log = DataFolder() / "demo-app.log";
-  EXPECT_NE(ReadAll(log).find("closing on 1221"), std::string::npos);
+  ASSERT_TRUE(Eventually([&] { return ReadAll(log).find("closing on 1221") != std::string::npos; }));
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Count(ReadAll(DataFolder() / "demo-setup.log"), "exit=0"), 1)
+      << "the setup started while the application was still open";
+  EXPECT_EQ(running.Wait(20s), 0) << "the running application did not close on 1221";
   EXPECT_TRUE(Eventually([&] { return Count(ReadAll(log), " started ") == 2; }, 90s)) << ReadAll(log);
   EXPECT_EQ(Count(ReadAll(DataFolder() / "demo-setup.log"), "exit=0"), 2);
   EXPECT_TRUE(Eventually([&] { return SetupFiles().empty(); }));
+}
+
+// A download or a check that fails must not have closed the application.
+TEST_F(InstallRoadsTest, FailedUpdatesLeaveTheApplicationRunning) {
+  InstallDemoApp();
+  const fs::path app = DataFolder() / "Merquill Apps/Cartora Manager/Cartora_Manager.exe";
+  TChildProcess running({app.string()}, Environment());
+  auto announced = running.ReadLine(30s);
+  ASSERT_TRUE(announced && announced->rfind("demo-app window ", 0) == 0);
+  const std::string windowId = announced->substr(std::string("demo-app window ").size());
+  const std::string address = "https://" + std::string(mi::settings::kServiceHost) + "/download/merquill-setup.exe";
+
+  const struct {
+    const char* what;
+    std::string file;
+    const char* warning;
+  } cases[] = {
+      {"download fails", (home_ / "no such setup").string(), "warning: If you are using some antivirus"},
+      {"check fails", MI_BUILD_DIR "/tools/demo-setup/demo-setup", "warning: The downloaded setup failed verification"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Control("/control/download", {{"file", c.file}});
+    StartInstaller({"/update", address, "3.1", windowId});
+    const unsigned long updatePage = FindWindow(kUpdateTitle);
+    ASSERT_NE(updatePage, 0u) << "the update page did not show";
+    ClickAt(updatePage, kUpdateInstall);
+    EXPECT_TRUE(InstallerSays(c.warning));
+    EXPECT_FALSE(running.Wait(1s)) << "the application was closed";
+    EXPECT_EQ(ReadAll(DataFolder() / "demo-app.log").find("closing on 1221"), std::string::npos);
+    installer_.reset();
+  }
 }
 
 }  // namespace

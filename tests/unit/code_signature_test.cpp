@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "helpers/scratch_dir.h"
+#include "helpers/signed_file.h"
 #include "mi/build_settings.h"
 #include "platform/code_signature.h"
 #include "platform/signature_trailer.h"
@@ -54,12 +55,7 @@ class CodeSignatureTest : public ::testing::Test {
     std::string der = Path("custom.der");
     Run("openssl cms -sign -binary -noattr -outform DER -in '" + Path("content.bin") + "' -out '" + der +
         "' " + options);
-    std::string signature = ReadWholeFile(der);
-    uint32_t n = static_cast<uint32_t>(signature.size());
-    std::string trailer = {0, 0, 2, 0, 0, 0, 0, 0, static_cast<char>(n >> 24), static_cast<char>(n >> 16),
-                           static_cast<char>(n >> 8), static_cast<char>(n)};
-    return ReadWholeFile(Path("content.bin")) + signature + trailer +
-           std::string(mi::platform::kSignatureMagic);
+    return mi::test::WithAppendedSignature(ReadWholeFile(Path("content.bin")), ReadWholeFile(der));
   }
 
   static std::string Signer(const std::string& name) {

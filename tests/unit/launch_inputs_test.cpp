@@ -31,6 +31,7 @@ TEST(WindowHandle, DecimalOrNone) {
     unsigned long handle;
   } cases[] = {
       {"12582919", 12582919}, {"0", 0}, {"", 0}, {"abc", 0}, {"12x", 0}, {"-5", 0}, {" 7", 0},
+      {"4294967295", 4294967295UL}, {"4294967296", 0}, {"4294967296000", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(mi::app::ParseWindowHandle(c.text), c.handle) << c.text;
 }

@@ -11,12 +11,10 @@
 #include <thread>
 
 #include "helpers/scratch_dir.h"
-#include "platform/command_line.h"
 #include "platform/process.h"
 
 namespace {
 
-using mi::platform::QuoteArgument;
 using mi::platform::RunProcessAndWait;
 using mi::platform::StartProcess;
 using mi::test::ReadWholeFile;
@@ -30,8 +28,10 @@ class ProcessTest : public ::testing::Test {
     std::filesystem::copy_file(MI_PROCESS_PROBE, probe_);
   }
 
-  std::string CommandLine(const std::string& exitCode, const std::string& extra = "") const {
-    return "\"" + probe_ + "\" " + QuoteArgument(report_) + " " + exitCode + extra;
+  std::vector<std::string> Argv(const std::string& exitCode, std::vector<std::string> extra = {}) const {
+    std::vector<std::string> argv = {probe_, report_, exitCode};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return argv;
   }
 
   TScratchDir dir_{"proc"};
@@ -42,7 +42,8 @@ class ProcessTest : public ::testing::Test {
 TEST_F(ProcessTest, RunsTheProgramWithItsArgumentsAndReturnsItsExitCode) {
   // A descriptor we leave inheritable must not reach the child.
   int leaked = ::open("/dev/null", O_RDONLY);
-  auto result = RunProcessAndWait(CommandLine("7", " \"arg with space\" plain \"say \\\"hi\\\"\""));
+  // Arguments reach it as given: nothing is split or unquoted on the way.
+  auto result = RunProcessAndWait(Argv("7", {"arg with space", "plain", "say \"hi\"", "\" /x \\\""}));
   ::close(leaked);
 
   EXPECT_TRUE(result.started);
@@ -50,29 +51,30 @@ TEST_F(ProcessTest, RunsTheProgramWithItsArgumentsAndReturnsItsExitCode) {
   EXPECT_EQ(result.error, "");
   EXPECT_EQ(ReadWholeFile(report_),
             "arg=" + probe_ + "\narg=" + report_ +
-                "\narg=7\narg=arg with space\narg=plain\narg=say \"hi\"\nstdin-read=0\nextra-fds=0\n");
+                "\narg=7\narg=arg with space\narg=plain\narg=say \"hi\"\narg=\" /x \\\"\nstdin-read=0\nextra-fds=0\n");
 }
 
 TEST_F(ProcessTest, ExitCodesAndProgramsThatCannotStart) {
   struct Case {
-    std::string line;
+    std::vector<std::string> argv;
     bool started;
     int exitCode;
   } cases[] = {
-      {CommandLine("0"), true, 0},
-      {CommandLine("255"), true, 255},
-      {"true", true, 0},  // found on PATH
-      {"false", true, 1},
-      {"\"" + (dir_ / "dir with space/no such program") + "\" /VERYSILENT", false, -1},
-      {"\"" + dir_.Path() + "\"", false, -1},  // a folder
-      {"   ", false, -1},
-      {"\"\" x", false, -1},
+      {Argv("0"), true, 0},
+      {Argv("255"), true, 255},
+      {{"true"}, true, 0},  // found on PATH
+      {{"false"}, true, 1},
+      {{dir_ / "dir with space/no such program", "/VERYSILENT"}, false, -1},
+      {{dir_.Path()}, false, -1},  // a folder
+      {{}, false, -1},
+      {{"", "x"}, false, -1},
   };
   for (const auto& c : cases) {
-    auto result = RunProcessAndWait(c.line);
-    EXPECT_EQ(result.started, c.started) << c.line;
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.line;
-    EXPECT_EQ(result.error.empty(), c.started) << c.line << ": " << result.error;
+    const std::string what = c.argv.empty() ? "<none>" : c.argv.front();
+    auto result = RunProcessAndWait(c.argv);
+    EXPECT_EQ(result.started, c.started) << what;
+    EXPECT_EQ(result.exitCode, c.exitCode) << what;
+    EXPECT_EQ(result.error.empty(), c.started) << what << ": " << result.error;
   }
 }
 
@@ -98,7 +100,7 @@ int ChildProcesses() {
 }
 
 TEST_F(ProcessTest, StartedProgramRunsAndLeavesNoZombie) {
-  ASSERT_TRUE(StartProcess(CommandLine("3")));
+  ASSERT_TRUE(StartProcess(Argv("3")));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (ReadWholeFile(report_).find("extra-fds") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
@@ -112,7 +114,7 @@ TEST_F(ProcessTest, StartedProgramRunsAndLeavesNoZombie) {
   }
   EXPECT_EQ(ChildProcesses(), 0);
 
-  EXPECT_FALSE(StartProcess("\"" + (dir_ / "no such program") + "\""));
+  EXPECT_FALSE(StartProcess({dir_ / "no such program"}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -100,6 +102,21 @@ TEST(Registry, MergesTheFolderInNameOrderAndIgnoresOtherFiles) {
   EXPECT_EQ(Lookup(dir.Path(), "SOFTWARE\\A", "v"), "second");
   EXPECT_EQ(Lookup(dir.Path(), "SOFTWARE\\A", "only-a"), "1");
   EXPECT_FALSE(OpenKeyReadOnly(dir / "missing", "SOFTWARE\\A"));
+}
+
+// Only regular files that are no links, and not oversized ones: a FIFO
+// nobody writes to must not hold the reader.
+TEST(Registry, ReadsOnlySmallRegularFilesAndNeverBlocks) {
+  TScratchDir dir("reg");
+  TScratchDir elsewhere("reg");
+  const std::string section = kHeader + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]\n";
+  WriteWholeFile(dir / "a.reg", section + "\"v\"=\"regular\"\n");
+  ASSERT_EQ(::mkfifo((dir / "b-fifo.reg").c_str(), 0600), 0);
+  WriteWholeFile(elsewhere / "linked.reg", section + "\"v\"=\"through a link\"\n");
+  std::filesystem::create_symlink(elsewhere / "linked.reg", dir / "c-link.reg");
+  WriteWholeFile(dir / "d-huge.reg", section + "\"v\"=\"" + std::string(2 << 20, 'x') + "\"\n");
+
+  EXPECT_EQ(Lookup(dir.Path(), "SOFTWARE\\A", "v"), "regular");
 }
 
 TEST(Registry, WrittenFileReadsBackAndReplacesTheOldOneWhole) {

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "helpers/scratch_dir.h"
@@ -11,11 +13,12 @@
 
 namespace {
 
+using mi::platform::CreateLockedFolder;
 using mi::platform::CreateUniqueTempFile;
-using mi::platform::PrivateTempFolder;
+using mi::platform::RemoveStaleFolders;
+using mi::platform::TempFolderBases;
 using mi::test::TScratchDir;
-
-std::string OwnFolderName() { return "mi-" + std::to_string(::geteuid()); }
+namespace fs = std::filesystem;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
@@ -23,69 +26,86 @@ mode_t ModeOf(const std::string& path) {
   return st.st_mode;
 }
 
-TEST(TempFiles, PrivateFolderIsMadeOnceWithOwnerOnlyAccess) {
-  TScratchDir base("tmp");
-  auto made = PrivateTempFolder(base.Path());
-  ASSERT_TRUE(made.Ok()) << made.error;
-  EXPECT_EQ(made.path, base / OwnFolderName());
-  EXPECT_EQ(ModeOf(made.path) & 07777, 0700u);
-
-  auto again = PrivateTempFolder(base.Path() + "/");
-  ASSERT_TRUE(again.Ok()) << again.error;
-  EXPECT_EQ(again.path, made.path);
-}
-
-TEST(TempFiles, PrivateFolderBaseComesFromTmpdir) {
-  TScratchDir base("tmp");
-  const char* old = std::getenv("TMPDIR");
-  std::string saved = old ? old : "";
-  ::setenv("TMPDIR", base.Path().c_str(), 1);
-  auto fromEnv = PrivateTempFolder();
-  ::setenv("TMPDIR", "relative/dir", 1);
-  auto relative = PrivateTempFolder();
-  old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
-
-  EXPECT_EQ(fromEnv.path, base / OwnFolderName());
-  EXPECT_EQ(relative.path, "/tmp/" + OwnFolderName());
-}
-
-TEST(TempFiles, UnsafePrivateFolderIsRefused) {
-  struct Case {
-    const char* what;
-    void (*prepare)(const std::string& folder, const std::string& elsewhere);
-    const char* reason;
-  } cases[] = {
-      {"a link to our own folder",
-       [](const std::string& folder, const std::string& elsewhere) {
-         ::mkdir(elsewhere.c_str(), 0700);
-         ASSERT_EQ(::symlink(elsewhere.c_str(), folder.c_str()), 0);
-       },
-       "cannot be used"},
-      {"a file", [](const std::string& folder, const std::string&) { mi::test::WriteWholeFile(folder, "x"); },
-       "cannot be used"},
-      {"open to others",
-       [](const std::string& folder, const std::string&) {
-         ::mkdir(folder.c_str(), 0700);
-         ::chmod(folder.c_str(), 0755);
-       },
-       "open to other users"},
-      {"owned by another user",
-       [](const std::string& folder, const std::string&) {
-         ::mkdir(folder.c_str(), 0700);
-         if (::chown(folder.c_str(), 4242, 4242) != 0) GTEST_SKIP() << "needs root to hand a folder away";
-       },
-       "another user"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TScratchDir base("tmp");
-    c.prepare(base / OwnFolderName(), base / "elsewhere");
-    if (::testing::Test::IsSkipped()) continue;
-    auto refused = PrivateTempFolder(base.Path());
-    EXPECT_FALSE(refused.Ok());
-    EXPECT_EQ(refused.path, "");
-    EXPECT_NE(refused.error.find(c.reason), std::string::npos) << refused.error;
+// Sets environment variables for one scope and puts the old values back.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
   }
+  ~TScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(TempFiles, FolderBasesPreferAPrivateRuntimeFolder) {
+  TScratchDir runtime("run");
+  TScratchDir tmp("tmp");
+  ::chmod(runtime.Path().c_str(), 0700);
+  TScopedEnv tmpdir("TMPDIR", tmp.Path().c_str());
+  {
+    TScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Path().c_str());
+    EXPECT_EQ(TempFolderBases(), (std::vector<std::string>{runtime.Path(), tmp.Path()}));
+    ::chmod(runtime.Path().c_str(), 0755);
+    EXPECT_EQ(TempFolderBases(), std::vector<std::string>{tmp.Path()}) << "a runtime folder open to others";
+  }
+  {
+    TScopedEnv xdg("XDG_RUNTIME_DIR", "relative/run");
+    TScopedEnv relative("TMPDIR", "relative/tmp");
+    EXPECT_EQ(TempFolderBases(), std::vector<std::string>{"/tmp"});
+  }
+}
+
+TEST(TempFiles, EachInstallerGetsAFreshPrivateFolderOrTheReasonWhyNot) {
+  TScratchDir base("tmp");
+  const std::string prefix = "mi-" + std::to_string(::geteuid()) + "-";
+  // A folder squatted under the old fixed name changes nothing.
+  fs::create_directory(base / ("mi-" + std::to_string(::geteuid())));
+  ::chmod((base / ("mi-" + std::to_string(::geteuid()))).c_str(), 0777);
+
+  auto first = CreateLockedFolder({base / "not a folder", base.Path()});
+  auto second = CreateLockedFolder({base.Path()});
+  ASSERT_TRUE(first.Ok()) << first.error;
+  ASSERT_TRUE(second.Ok()) << second.error;
+  EXPECT_NE(first.path, second.path);
+  EXPECT_TRUE(std::regex_match(first.path, std::regex(base.Path() + "/" + prefix + "[A-Za-z0-9]{6}"))) << first.path;
+  EXPECT_EQ(ModeOf(first.path) & 07777, 0700u);
+  EXPECT_TRUE(first.lock.Valid());
+
+  mi::test::WriteWholeFile(base / "a file", "x");
+  auto none = CreateLockedFolder({base / "a file", base / "missing"});
+  EXPECT_FALSE(none.Ok());
+  EXPECT_EQ(none.path, "");
+  EXPECT_NE(none.error.find(base / "a file"), std::string::npos) << none.error;
+  EXPECT_NE(none.error.find("Not a directory"), std::string::npos) << none.error;
+}
+
+TEST(TempFiles, StaleFoldersGoAndRunningInstallersKeepTheirs) {
+  TScratchDir base("tmp");
+  auto running = CreateLockedFolder({base.Path()});
+  auto ended = CreateLockedFolder({base.Path()});
+  ASSERT_TRUE(running.Ok() && ended.Ok());
+  auto runningFile = CreateUniqueTempFile(running.path, "qx_");
+  auto endedFile = CreateUniqueTempFile(ended.path, "qx_");
+  ended.lock.Reset();  // its installer has gone
+  const std::string prefix = "mi-" + std::to_string(::geteuid()) + "-";
+  // Look-alikes that no installer of ours made are left alone.
+  fs::create_directory(base / (prefix + "shared"));
+  ::chmod((base / (prefix + "shared")).c_str(), 0777);
+  fs::create_directory_symlink(ended.path, base / (prefix + "link"));
+  fs::create_directory(base / "unrelated");
+  ::chmod((base / "unrelated").c_str(), 0700);
+
+  RemoveStaleFolders(base.Path());
+
+  EXPECT_FALSE(fs::exists(ended.path));
+  EXPECT_TRUE(fs::exists(runningFile.path));
+  EXPECT_TRUE(fs::exists(base / (prefix + "shared")));
+  EXPECT_TRUE(fs::is_symlink(base / (prefix + "link")));
+  EXPECT_TRUE(fs::exists(base / "unrelated"));
+  (void)endedFile;
 }
 
 TEST(TempFiles, UniqueFilesAreNewPrivateAndNamedLikeTheSystemNamesThem) {

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -72,8 +73,15 @@ void TManagerFrame::OnWindowMessage(long message) {
     return;
   }
   AppendDemoLog(kLogName, "closing on 1221");
+  // DEMO_APP_CLOSE_DELAY_MS: a slow application, for tests of who waits for whom.
+  const char* delay = std::getenv("DEMO_APP_CLOSE_DELAY_MS");
+  const int delayMs = delay ? std::atoi(delay) : 0;
   // Not from inside the window's own event filter.
-  CallAfter([this] { Close(true); });
+  CallAfter([this, delayMs] {
+    if (delayMs > 0) wxMilliSleep(static_cast<unsigned long>(delayMs));
+    AppendDemoLog(kLogName, "closed");
+    Close(true);
+  });
 }
 
 void TManagerFrame::StartInstaller() {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "platform/code_signature.h"
+#include "platform/unique_fd.h"
+
+namespace mi::platform {
+
+// A downloaded program copied into an anonymous memory file that is sealed
+// against writes before it is checked, so the bytes that were checked are the
+// bytes that run, whatever happens to the file on disk afterwards.
+class TSealedImage {
+ public:
+  // Copies the regular file at path (no link followed) into a memory file
+  // sealed against writing and growing. Check Error() first.
+  static TSealedImage Load(const std::string& path);
+
+  // Checks the appended signature over the sealed bytes; when it is valid,
+  // cuts the image down to the signed content and seals it for good, so
+  // nothing outside the signed bytes (certificates, unsigned attributes) runs.
+  TSignatureVerdict VerifyAndKeepSignedContent(const TSignaturePolicy& policy);
+
+  const std::string& Error() const { return error_; }
+  // True once VerifyAndKeepSignedContent accepted the image.
+  bool Verified() const { return verified_; }
+  // The memory file; it holds only the signed content once Verified().
+  int Fd() const { return fd_.Get(); }
+  // A script ("#!") needs its descriptor open in the process that runs it.
+  bool IsScript() const { return script_; }
+
+ private:
+  TUniqueFd fd_;
+  std::string error_;
+  bool verified_ = false;
+  bool script_ = false;
+};
+
+}  // namespace mi::platform
