@@ -112,9 +112,14 @@ class InstallRoadsTest : public ::testing::Test {
 
   void StartInstaller(std::vector<std::string> params = {}, std::vector<std::string> environment = {}) {
     params.insert(params.begin(), MI_BUILD_DIR "/mini-installer");
-    auto env = Environment();
-    env.insert(env.end(), environment.begin(), environment.end());
-    installer_.emplace(params, env, TChildProcess::TOutput::StdoutAndStderr);
+    // The given entries replace the fixture's of the same name.
+    for (const auto& entry : Environment()) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const auto& given : environment) replaced |= given.rfind(name, 0) == 0;
+      if (!replaced) environment.push_back(entry);
+    }
+    installer_.emplace(params, environment, TChildProcess::TOutput::StdoutAndStderr);
   }
   // The installer's output until a line holds `part`.
   bool InstallerSays(const std::string& part, std::chrono::milliseconds timeout = 60s) {
@@ -140,13 +145,14 @@ class InstallRoadsTest : public ::testing::Test {
     RunTool({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window), std::to_string(at.x),
          std::to_string(at.y), "click", "1"});
   }
-  // Answers the open question dialog with its default button, Yes.
-  static void AnswerYes() {
-    const unsigned long dialog = FindWindow("Confirm");
+  // Presses the default button of a dialog.
+  static void PressReturnIn(unsigned long dialog) {
     ASSERT_NE(dialog, 0u);
     RunTool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(dialog)});
     RunTool({"/usr/bin/xdotool", "key", "--clearmodifiers", "Return"});
   }
+  // Answers the open question dialog with its default button, Yes.
+  static void AnswerYes() { PressReturnIn(FindWindow("Confirm")); }
 
   void ProceedOnTheAgreementPage() {
     const unsigned long wizard = FindWindow(kNormalTitle);
@@ -245,8 +251,9 @@ TEST_F(InstallRoadsTest, AnUnusableTemporaryFolderIsNamedInAWarning) {
   EXPECT_TRUE(InstallerSays("warning: No private temporary folder can be had (cannot create a folder in " +
                             notAFolder.string() + ": Not a directory)"));
   EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
-  // Back on the start pages: the wizard can be driven again.
-  ProceedOnTheAgreementPage();
+  // Back on the start pages, boxes still ticked: the wizard can be driven again.
+  PressReturnIn(FindWindow("Warning"));
+  ClickAt(FindWindow(kNormalTitle), kProceed);
   EXPECT_TRUE(InstallerSays("warning: No private temporary folder"));
 }
 

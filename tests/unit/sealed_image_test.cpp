@@ -33,7 +33,8 @@ constexpr const char* kSelfExtractor =
     "#!/bin/sh\n"
     "sed -n '/^PAYLOAD-M[A]RK$/,$p' \"$0\" | tail -n +2 > \"$1.payload\"\n"
     "sh \"$1.payload\" 2>/dev/null\n"
-    "echo \"extracted\" > \"$1\"\n";
+    "echo \"extracted\" > \"$1\"\n"
+    "exit 0\n";
 
 class SealedImageTest : public ::testing::Test {
  protected:
