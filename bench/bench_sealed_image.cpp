@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   const mi::platform::TSignaturePolicy policy{ReadAll(dir + "/c.pem"), cn, ""};
 
   // Warm the page cache as a download that just ended leaves it.
-  ReadAll(dir + "/signed");
+  Run("cat " + dir + "/signed > /dev/null");
 
   auto start = Clock::now();
   const auto direct = mi::platform::VerifyCodeSignature(dir + "/signed", policy);
