@@ -18,6 +18,7 @@
 #include "analytics/tracker.h"
 #include "app/agreement_viewer.h"
 #include "app/cancel_button.h"
+#include "app/core/warning_text.h"
 #include "app/field_hint.h"
 #include "app/launch_mode.h"
 #include "app/percent_gauge.h"
@@ -352,7 +353,9 @@ void TfmBaseMainForm::ReturnToStartPage(const std::string& text) {
   // runs watched from outside.
   std::fprintf(stderr, "mini-installer: warning: %s\n", text.c_str());
   std::fflush(stderr);
-  wxMessageDialog dialog(this, wxString::FromUTF8(text), "Warning", wxOK | wxICON_WARNING | wxCENTRE);
+  // The dialog shows a readable part; a reply of any size must not freeze it.
+  wxMessageDialog dialog(this, wxString::FromUTF8(WarningDialogText(text)), "Warning",
+                         wxOK | wxICON_WARNING | wxCENTRE);
   dialog.ShowModal();
 }
 

@@ -173,6 +173,8 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   bool FUpdateMode = false;
   bool FNeedExitConfirmation = false;
   mi::net::TDownloader* FDownloader = nullptr;
+  // How long the link request retries, in seconds.
+  int FLinkRetryTimeout = 30;
 
  protected:
   explicit TfmBaseMainForm(std::vector<std::string> params);

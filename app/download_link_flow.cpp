@@ -5,6 +5,7 @@
 #include "app/base_main_form.h"
 #include "app/core/reply_record.h"
 #include "mi/build_settings.h"
+#include "net/reply_limits.h"
 #include "net/requester.h"
 #include "net/url.h"
 
@@ -70,7 +71,8 @@ void TfmBaseMainForm::RequestDownloadLink(bool& failed, std::string& reply) {
   std::string errorText;
   mi::net::TRequester requester(DownloadLinkServiceUrl());
   requester.SetHttpParams(&fields)
-      .SetRetryTimeout(30)
+      .SetRetryTimeout(FLinkRetryTimeout)
+      .SetReplyLimits(mi::net::kLinkReplyLimits)
       .SetProgressCallback([this](mi::net::TProgressSender& sender, std::int32_t total,
                                   std::int32_t readed) { OnTransferProgress(sender, total, readed); })
       .SetCancelMarqBtn(FCancelMargButton)

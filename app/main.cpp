@@ -1,5 +1,6 @@
 #include <wx/app.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -20,6 +21,9 @@ class TMiniInstallerApp : public wxApp {
     mi::platform::SetUiLoop(&uiLoop_);
     // Setup files of installers that were killed; running ones hold a lock.
     mi::platform::RemoveStaleTempFolders();
+    // A file-size limit fails the setup's write, which the download reports,
+    // instead of killing the installer without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> params;
     for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));

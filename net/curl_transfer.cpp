@@ -79,9 +79,9 @@ CURLcode TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& li
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
   curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kChunkSize);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
-  // Send and receive time-outs: a transfer that moves nothing for as long fails.
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, o.minimumBytesPerSecond);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, o.minimumSpeedSeconds);
+  if (o.deadlineMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, o.deadlineMs);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);

@@ -20,6 +20,10 @@ struct TTransferOptions {
   bool secure = false;       // https: redirects may only stay https
   std::string user, password;
   std::string proxyUser, proxyPassword;
+  long deadlineMs = 0;           // the whole exchange; 0: none
+  // A transfer slower than this for as long fails.
+  long minimumBytesPerSecond = 1;
+  long minimumSpeedSeconds = 40;
 };
 
 // Receives what the server sends, on the transferring thread.

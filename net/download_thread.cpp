@@ -48,6 +48,7 @@ bool TDownloadThread::RunAttempt() {
   }
   TFdSink sink(file.Get());
   request->SetFileStream(&sink);
+  request->SetMinimumSpeed(minimumBytesPerSecond_, minimumSpeedSeconds_);
   request->SetProgressProc([this](TProgressSender& sender, std::int32_t total, std::int32_t readed) {
     HttpProgress(sender, total, readed);
   });
@@ -60,7 +61,7 @@ bool TDownloadThread::RunAttempt() {
     return true;
   }
   if (!IsKilled()) ReportFailure(request->ErrorMessage(), request->ExceptionStr());
-  return false;
+  return sink.Failed();
 }
 
 void TDownloadThread::HttpProgress(TProgressSender& sender, std::int32_t totalSize,

@@ -11,8 +11,10 @@ namespace mi::net {
 
 // The downloader's worker: POSTs an empty body to the address and streams
 // the reply into a freshly created target file, attempt after attempt, until
-// one succeeds or it is killed. Progress reaches the UI thread at most once
-// a second, plus a closing report after a success.
+// one succeeds, it is killed or it gives up. A local fault (the file cannot
+// be created or written, the disk is too small) ends it at once: trying
+// again cannot mend it. Progress reaches the UI thread at most once a
+// second, plus a closing report after a success.
 class TDownloadThread : public TTransferThread {
  public:
   TDownloadThread(std::string url, std::string fileName);
@@ -42,6 +44,13 @@ class TDownloadThread : public TTransferThread {
     HookCancelMarqBtn(button);
     return *this;
   }
+  // A slow connection still finishes; one slower than this for as long fails
+  // the attempt.
+  TDownloadThread& SetMinimumSpeed(long bytesPerSecond, long seconds) {
+    minimumBytesPerSecond_ = bytesPerSecond;
+    minimumSpeedSeconds_ = seconds;
+    return *this;
+  }
 
   // UI thread. Without deletion the current request is aborted; with it the
   // worker is also waited for, then the target file is deleted.
@@ -57,6 +66,8 @@ class TDownloadThread : public TTransferThread {
   std::optional<std::chrono::steady_clock::time_point> lastReport_;
   std::int32_t totalSize_ = 0;
   std::int32_t readedSize_ = 0;
+  long minimumBytesPerSecond_ = 1;
+  long minimumSpeedSeconds_ = 40;
 };
 
 // Creates path anew for writing: exclusively, never through a link, mode

@@ -43,6 +43,24 @@ TDownloader& TDownloader::SetErrorStr(std::string* slot) {
   return *this;
 }
 
+TDownloader& TDownloader::SetRetryPause(std::chrono::milliseconds first,
+                                        std::chrono::milliseconds longest) {
+  firstPause_ = first;
+  longestPause_ = longest;
+  return *this;
+}
+
+TDownloader& TDownloader::SetMaxFailedAttempts(int attempts) {
+  maxFailedAttempts_ = attempts;
+  return *this;
+}
+
+TDownloader& TDownloader::SetMinimumSpeed(long bytesPerSecond, long seconds) {
+  minimumBytesPerSecond_ = bytesPerSecond;
+  minimumSpeedSeconds_ = seconds;
+  return *this;
+}
+
 void TDownloader::StartDownload() {
   if (thread_) return;  // already running: one download at a time
   thread_ = std::make_unique<TDownloadThread>(url_, fileName_);
@@ -51,7 +69,10 @@ void TDownloader::StartDownload() {
       .SetProgressCallback(progressCallback_)
       .SetCancelBtn(cancelBtn_)
       .SetCancelMarqBtn(cancelMarqBtn_)
-      .SetErrorStr(errorStr_);
+      .SetErrorStr(errorStr_)
+      .SetMinimumSpeed(minimumBytesPerSecond_, minimumSpeedSeconds_);
+  thread_->SetRetryPause(firstPause_, longestPause_);
+  thread_->SetMaxFailedAttempts(maxFailedAttempts_);
   thread_->Start();
   mi::platform::HandleMessagesUntil([this] { return thread_->Finished(); });
   thread_->Release();

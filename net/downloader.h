@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -13,9 +14,11 @@ class TDownloadThread;
 
 // Fetches one file on a worker thread while the UI thread keeps handling
 // messages. Every attempt downloads the whole file anew; failed attempts are
-// retried back to back for the retry window, which restarts whenever data
-// arrives. The error-string slot ends empty only when the file is complete.
-// UI thread only.
+// retried after a short, growing pause for the retry window, which restarts
+// whenever data arrives, and for at most a number of failed attempts, so a
+// server that always breaks off still ends the download. A local write
+// fault ends it at once. The error-string slot ends empty only when the file
+// is complete. UI thread only.
 class TDownloader : public TProgressSender {
  public:
   TDownloader(std::string url, std::string fileName);
@@ -26,6 +29,9 @@ class TDownloader : public TProgressSender {
   TDownloader& SetCancelBtn(mi::platform::ICancelButton* button);
   TDownloader& SetCancelMarqBtn(mi::platform::ICancelButton* button);
   TDownloader& SetErrorStr(std::string* slot);
+  TDownloader& SetRetryPause(std::chrono::milliseconds first, std::chrono::milliseconds longest);
+  TDownloader& SetMaxFailedAttempts(int attempts);
+  TDownloader& SetMinimumSpeed(long bytesPerSecond, long seconds);
 
   // Returns when the download has succeeded, expired or been cancelled.
   void StartDownload();
@@ -42,6 +48,12 @@ class TDownloader : public TProgressSender {
   mi::platform::ICancelButton* cancelBtn_ = nullptr;
   mi::platform::ICancelButton* cancelMarqBtn_ = nullptr;
   std::string* errorStr_ = nullptr;
+  std::chrono::milliseconds firstPause_{500};
+  std::chrono::milliseconds longestPause_{4000};
+  int maxFailedAttempts_ = 10;
+  // Dial-up speed still finishes; a server that drips does not.
+  long minimumBytesPerSecond_ = 1024;
+  long minimumSpeedSeconds_ = 40;
   std::unique_ptr<TDownloadThread> thread_;
   TRetryWindow retryWindow_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "platform/ansi_code_page.h"
@@ -43,7 +44,7 @@ bool IsHostName(const std::string& host) {
   });
 }
 
-// Only ever http or https, whatever scheme the address names.
+// The address curl is given: only ever http or https.
 std::string BuildAddress(const TUrlParts& parts, bool secure) {
   if (!IsHostName(parts.host)) Fail(wininet::kInvalidUrl);
   long port = ReadPort(parts.port);
@@ -53,6 +54,10 @@ std::string BuildAddress(const TUrlParts& parts, bool secure) {
   if (port != 0) address += ":" + std::to_string(port);
   address += parts.path.empty() ? "/" : parts.path;
   return address;
+}
+
+[[noreturn]] void FailTooLarge(std::size_t cap) {
+  throw EWinInetException("The reply is larger than the " + std::to_string(cap) + " bytes allowed", 0);
 }
 
 std::int32_t Low32(std::int64_t value) {
@@ -91,8 +96,13 @@ class THttpRequest::TExchange : public ITransferListener {
         }
         bodyStarted_ = true;
         request_.bytesReaded_ = 0;
-        request_.totalSize_ = Low32(transfer_.ContentLength());
+        const std::int64_t announced = transfer_.ContentLength();
+        request_.totalSize_ = Low32(announced);
+        if (announced > 0 && static_cast<std::uint64_t>(announced) > cap_) FailTooLarge(cap_);
+        if (announced >= 0 && request_.fileStream_) request_.fileStream_->Expect(announced);
       }
+      received_ += size;
+      if (received_ > cap_) FailTooLarge(cap_);
       if (request_.fileStream_)
         request_.fileStream_->Write(data, size);
       else
@@ -112,12 +122,15 @@ class THttpRequest::TExchange : public ITransferListener {
     status_ = 0;
     reason_.clear();
     plainRedirect_ = bodyStarted_ = refused_ = false;
+    received_ = 0;
     error_ = nullptr;
   }
 
   THttpRequest& request_;
   TCurlTransfer& transfer_;
   std::string& out_;
+  const std::size_t cap_ = request_.MaxReplySize();
+  std::uint64_t received_ = 0;
   long status_ = 0;
   std::string reason_;
   bool plainRedirect_ = false;
@@ -177,6 +190,16 @@ void THttpRequest::Publish(TCurlTransfer* transfer) {
   openTransfer_ = transfer;
 }
 
+std::size_t THttpRequest::MaxReplySize() const {
+  if (maxReplySize_) return *maxReplySize_;
+  return fileStream_ ? std::numeric_limits<std::size_t>::max() : kDefaultReplyLimits.maxBytes;
+}
+
+std::chrono::milliseconds THttpRequest::Deadline() const {
+  if (deadline_) return *deadline_;
+  return fileStream_ ? std::chrono::milliseconds(0) : kDefaultReplyLimits.deadline;
+}
+
 void THttpRequest::CheckCancelled() const {
   if (cancelled_.load()) throw EWinInetException("Request has been cancelled", 0);
 }
@@ -187,6 +210,9 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   totalSize_ = 0;
   bytesReaded_ = 0;
   const TUrlParts parts = ParseUrl(url);
+  // Whatever the caller checked: no other scheme is fetched as if it were http.
+  const std::string scheme = TrimBlanks(parts.scheme);
+  if (!scheme.empty() && scheme != "http" && scheme != "https") Fail(wininet::kUnrecognizedScheme);
   const bool secure = StartsWithNoCase(TrimBlanks(url), "https");
 
   auto transfer = std::make_unique<TCurlTransfer>();
@@ -206,9 +232,20 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   options.secure = secure;
   options.user = parts.user;
   options.password = parts.password;
+  options.minimumBytesPerSecond = minimumBytesPerSecond_;
+  options.minimumSpeedSeconds = minimumSpeedSeconds_;
+  // One deadline for the exchange, sent again with credentials or not.
+  const auto deadline = Deadline();
+  const auto deadlineEnd = std::chrono::steady_clock::now() + deadline;
 
   TExchange exchange(*this, *transfer, outData);
   for (;;) {
+    if (deadline.count() > 0) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadlineEnd - std::chrono::steady_clock::now());
+      if (left.count() <= 0) Fail(wininet::kTimeout);
+      options.deadlineMs = static_cast<long>(left.count());
+    }
     const CURLcode rc = transfer->Perform(options, exchange);
     if (exchange.error_) std::rethrow_exception(exchange.error_);
     if (transfer->Aborted()) {
@@ -242,17 +279,21 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   if (progressProc_) progressProc_(*this, totalSize_, bytesReaded_);
 }
 
-bool HttpGetText(const std::string& url, const std::string& inData, std::string& text) {
+bool HttpGetText(const std::string& url, const std::string& inData, std::string& text,
+                 const TReplyLimits& limits) {
   text.clear();
   THttpRequest request;
+  request.SetReplyLimits(limits);
   std::string bytes;
   if (request.Get(url, inData, bytes) != hrOk) return false;
   text = platform::AnsiToUtf8(bytes);
   return true;
 }
 
-void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress) {
+void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress,
+                     const TReplyLimits* limits) {
   THttpRequest request;
+  if (limits) request.SetReplyLimits(*limits);
   request.SetFileStream(&sink);
   request.SetProgressProc(std::move(progress));
   std::string unused;

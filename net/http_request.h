@@ -1,15 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "net/output_sink.h"
 #include "net/progress.h"
+#include "net/reply_limits.h"
 #include "net/url.h"
 #include "net/win_inet_error.h"
 
@@ -22,7 +26,12 @@ enum THttpRequestResult { hrNone, hrOk, hrNoConnection, hrError };
 // One HTTP(S) exchange at a time, run on the calling thread. Only status 200
 // is accepted; the body goes to FileStream when set (progress after every
 // chunk) or into the caller's text. Get and Post turn every failure into a
-// result plus ErrorMessage and ExceptionStr.
+// result plus ErrorMessage and ExceptionStr. Only http and https addresses
+// are fetched.
+//
+// Limits: a reply kept in memory is capped (kDefaultReplyLimits unless set)
+// and the exchange has an overall deadline; a streamed reply has neither
+// unless set, only the minimum-speed rule.
 class THttpRequest : public TProgressSender {
  public:
   // Asked on a 401 or 407 reply; true with credentials sends the request again.
@@ -49,6 +58,21 @@ class THttpRequest : public TProgressSender {
   const TOnProgressEvent& ProgressProc() const { return progressProc_; }
   void SetProgressProc(TOnProgressEvent proc) { progressProc_ = std::move(proc); }
   void SetCredentialsProvider(TCredentialsProvider provider) { credentials_ = std::move(provider); }
+  // A reply body longer than this fails the request, before it is read
+  // when its Content-Length announces it.
+  void SetMaxReplySize(std::size_t bytes) { maxReplySize_ = bytes; }
+  // The whole exchange, connecting included; 0 for none.
+  void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+  void SetReplyLimits(const TReplyLimits& limits) {
+    SetMaxReplySize(limits.maxBytes);
+    SetDeadline(limits.deadline);
+  }
+  // A transfer slower than bytesPerSecond for that many seconds fails;
+  // (1, 40) unless set: nothing received for 40 s.
+  void SetMinimumSpeed(long bytesPerSecond, long seconds) {
+    minimumBytesPerSecond_ = bytesPerSecond;
+    minimumSpeedSeconds_ = seconds;
+  }
 
   const std::string& ErrorMessage() const { return errorMessage_; }
   const std::string& ExceptionStr() const { return exceptionStr_; }
@@ -60,7 +84,8 @@ class THttpRequest : public TProgressSender {
 
  private:
   class TExchange;
-  friend void HttpGetToStream(const std::string&, IOutputSink&, TOnProgressEvent);
+  friend void HttpGetToStream(const std::string&, IOutputSink&, TOnProgressEvent,
+                              const TReplyLimits*);
 
   THttpRequestResult Guarded(bool post, const std::string& url, const std::string& body,
                              std::string& outData);
@@ -68,12 +93,18 @@ class THttpRequest : public TProgressSender {
   void Run(bool post, const std::string& url, const std::string& body, std::string& outData);
   void CheckCancelled() const;
   void Publish(TCurlTransfer* transfer);
+  std::size_t MaxReplySize() const;
+  std::chrono::milliseconds Deadline() const;
 
   std::int32_t totalSize_ = 0;
   std::int32_t bytesReaded_ = 0;
   IOutputSink* fileStream_ = nullptr;
   TOnProgressEvent progressProc_;
   TCredentialsProvider credentials_;
+  std::optional<std::size_t> maxReplySize_;
+  std::optional<std::chrono::milliseconds> deadline_;
+  long minimumBytesPerSecond_ = 1;
+  long minimumSpeedSeconds_ = 40;
   std::string errorMessage_;
   std::string exceptionStr_;
   std::int32_t lastErrorCode_ = 0;
@@ -85,11 +116,15 @@ class THttpRequest : public TProgressSender {
   TCurlTransfer* openTransfer_ = nullptr;
 };
 
-// A GET whose reply is decoded from the ANSI code page; any failure gives an
+// A GET whose reply is decoded from the ANSI code page; any failure, a reply
+// past limits.maxBytes or one slower than limits.deadline included, gives an
 // empty text and false.
-bool HttpGetText(const std::string& url, const std::string& inData, std::string& text);
+bool HttpGetText(const std::string& url, const std::string& inData, std::string& text,
+                 const TReplyLimits& limits = kDefaultReplyLimits);
 
 // A GET into sink; failures are thrown (EWinInetException or the sink's).
-void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress = {});
+// With limits, the reply is capped and the exchange has that deadline.
+void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress = {},
+                     const TReplyLimits* limits = nullptr);
 
 }  // namespace mi::net

@@ -1,5 +1,6 @@
 #include "net/output_sink.h"
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,16 @@ void TFdSink::Write(const char* data, std::size_t size) {
     block_.append(data, size);
 }
 
+void TFdSink::Expect(std::int64_t length) {
+  struct statvfs fs{};
+  if (::fstatvfs(fd_, &fs) != 0) return;  // unknown: the writes will tell
+  const auto available = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+  if (static_cast<std::uint64_t>(length) <= available) return;
+  failed_ = true;
+  throw EWriteError("There is not enough free disk space for the download: " + std::to_string(length) +
+                    " bytes are needed, " + std::to_string(available) + " are free");
+}
+
 void TFdSink::Flush() {
   if (block_.empty()) return;
   WriteThrough(block_.data(), block_.size());
@@ -26,6 +37,7 @@ void TFdSink::WriteThrough(const char* data, std::size_t size) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
+      failed_ = true;
       throw EWriteError(std::string("The file could not be written: ") + std::strerror(errno));
     }
     data += written;

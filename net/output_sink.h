@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -18,26 +19,34 @@ class IOutputSink {
  public:
   virtual ~IOutputSink() = default;
   virtual void Write(const char* data, std::size_t size) = 0;
+  // Before the first byte, when the reply announces its length: throws when
+  // that much cannot be taken.
+  virtual void Expect(std::int64_t /*length*/) {}
   // At the end of a complete body: whatever is held back must reach its
   // place now, or throw.
   virtual void Flush() {}
 };
 
 // Writes to a file descriptor that the caller owns, in large blocks: one
-// write per 16384-byte chunk costs a fair share of a fast transfer.
+// write per 16384-byte chunk costs a fair share of a fast transfer. Expect
+// refuses a length larger than the file system's free space.
 class TFdSink : public IOutputSink {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
   explicit TFdSink(int fd) : fd_(fd) { block_.reserve(kBlockSize); }
   void Write(const char* data, std::size_t size) override;
+  void Expect(std::int64_t length) override;
   void Flush() override;
+  // Whether a write or Expect failed: a local fault, not the network's.
+  bool Failed() const { return failed_; }
 
  private:
   void WriteThrough(const char* data, std::size_t size);
 
   int fd_;
   std::string block_;
+  bool failed_ = false;
 };
 
 // Appends to a text that the caller owns.

@@ -13,6 +13,7 @@ TRequestThread& TRequestThread::SetHttpParams(const std::vector<std::string>* fi
 bool TRequestThread::RunAttempt() {
   TAttemptRequest request(*this);
   if (!request) return true;
+  request->SetReplyLimits(limits_);
   std::string bytes;
   request->Get(url_, httpParams_, bytes);
   if (!request->WasError()) {

@@ -9,7 +9,7 @@ namespace mi::net {
 
 // The requester's worker: GETs the address with the form fields as its
 // query until an attempt succeeds or it is killed; the reply is decoded from
-// the ANSI code page.
+// the ANSI code page. Each attempt's reply is capped and has a deadline.
 class TRequestThread : public TTransferThread {
  public:
   explicit TRequestThread(std::string url) : TTransferThread(std::move(url)) {}
@@ -28,6 +28,10 @@ class TRequestThread : public TTransferThread {
     return *this;
   }
   TRequestThread& SetHttpParams(const std::vector<std::string>* fields);
+  TRequestThread& SetReplyLimits(const TReplyLimits& limits) {
+    limits_ = limits;
+    return *this;
+  }
 
   // UI thread: stops the worker and aborts its current request.
   void Kill() { KillAndAbort(); }
@@ -38,6 +42,7 @@ class TRequestThread : public TTransferThread {
   bool RunAttempt() override;
 
   std::string httpParams_;
+  TReplyLimits limits_ = kDefaultReplyLimits;
   std::string response_;
 };
 

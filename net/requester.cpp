@@ -40,6 +40,18 @@ TRequester& TRequester::SetErrorStr(std::string* slot) {
   return *this;
 }
 
+TRequester& TRequester::SetReplyLimits(const TReplyLimits& limits) {
+  limits_ = limits;
+  return *this;
+}
+
+TRequester& TRequester::SetRetryPause(std::chrono::milliseconds first,
+                                      std::chrono::milliseconds longest) {
+  firstPause_ = first;
+  longestPause_ = longest;
+  return *this;
+}
+
 std::string TRequester::StartRequest() {
   if (thread_) return {};  // already running: one request at a time
   response_.clear();
@@ -47,7 +59,9 @@ std::string TRequester::StartRequest() {
   thread_->SetOnErrorCallback([this](TTransferThread&) { retryWindow_.OnAttemptFailed(); })
       .SetCancelMarqBtn(cancelMarqBtn_)
       .SetErrorStr(errorStr_)
-      .SetHttpParams(fields_);
+      .SetHttpParams(fields_)
+      .SetReplyLimits(limits_);
+  thread_->SetRetryPause(firstPause_, longestPause_);
   thread_->Start();
   mi::platform::HandleMessagesUntil([this] { return thread_->Finished(); });
   thread_->Release();

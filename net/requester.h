@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "net/progress.h"
+#include "net/reply_limits.h"
 #include "net/retry_window.h"
 #include "platform/cancel_button.h"
 
@@ -13,9 +15,10 @@ namespace mi::net {
 class TRequestThread;
 
 // Sends one small GET on a worker thread and returns the reply text, while
-// the UI thread keeps handling messages. Failed attempts are retried back to
-// back for the retry window; the progress callback receives only the
-// window's ticks (this requester, -1, -1). UI thread only.
+// the UI thread keeps handling messages. Failed attempts are retried after a
+// short, growing pause for the retry window; each attempt's reply is capped
+// and has a deadline (kDefaultReplyLimits unless set). The progress callback
+// receives only the window's ticks (this requester, -1, -1). UI thread only.
 class TRequester : public TProgressSender {
  public:
   explicit TRequester(std::string url);
@@ -27,6 +30,8 @@ class TRequester : public TProgressSender {
   TRequester& SetProgressCallback(TOnProgressEvent callback);
   TRequester& SetCancelMarqBtn(mi::platform::ICancelButton* button);
   TRequester& SetErrorStr(std::string* slot);
+  TRequester& SetReplyLimits(const TReplyLimits& limits);
+  TRequester& SetRetryPause(std::chrono::milliseconds first, std::chrono::milliseconds longest);
 
   // Returns the reply, empty when no attempt succeeded.
   std::string StartRequest();
@@ -41,6 +46,9 @@ class TRequester : public TProgressSender {
   mi::platform::ICancelButton* cancelMarqBtn_ = nullptr;
   std::string* errorStr_ = nullptr;
   std::string response_;
+  TReplyLimits limits_ = kDefaultReplyLimits;
+  std::chrono::milliseconds firstPause_{500};
+  std::chrono::milliseconds longestPause_{4000};
   std::unique_ptr<TRequestThread> thread_;
   TRetryWindow retryWindow_;
 };

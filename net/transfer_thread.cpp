@@ -1,5 +1,6 @@
 #include "net/transfer_thread.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "net/failure_report.h"
@@ -22,6 +23,7 @@ void TTransferThread::Start() {
 }
 
 void TTransferThread::Execute() {
+  int failures = 0;
   while (!Terminated()) {
     try {
       if (RunAttempt()) break;
@@ -29,9 +31,20 @@ void TTransferThread::Execute() {
       // Outside the request (a synchronised callback, say): a failed attempt.
       if (!IsKilled()) ReportFailure(e.what(), ExceptionClassName(e));
     }
+    ++failures;
+    if (maxFailedAttempts_ > 0 && failures >= maxFailedAttempts_) break;
+    PauseBeforeRetry(failures);
   }
   finished_.store(true);
   mi::platform::UiLoop().Post([] {});  // wakes the UI thread's wait
+}
+
+void TTransferThread::PauseBeforeRetry(int failures) {
+  auto pause = firstPause_;
+  for (int i = 1; i < failures && pause < longestPause_; ++i) pause *= 2;
+  pause = std::min(pause, longestPause_);
+  std::unique_lock lock(pauseMutex_);
+  pauseCv_.wait_for(lock, pause, [this] { return Terminated(); });
 }
 
 void TTransferThread::Release() {
@@ -55,7 +68,12 @@ TTransferThread::TAttemptRequest::~TAttemptRequest() {
 
 void TTransferThread::KillAndAbort() {
   killed_.store(true);
-  terminated_.store(true);
+  {
+    // Under the pause lock, so a worker about to wait sees it.
+    std::lock_guard pauseLock(pauseMutex_);
+    terminated_.store(true);
+  }
+  pauseCv_.notify_all();
   std::lock_guard lock(requestMutex_);
   if (request_) {
     // Cancel also stops an attempt that has not opened its handles yet.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,14 @@ class TTransferThread {
 
   void SetOnErrorCallback(TNotify callback) { onError_ = std::move(callback); }
   void SetErrorStr(std::string* slot) { errorStr_ = slot; }
+  // After the n-th failed attempt the worker waits first * 2^(n-1), at most
+  // longest, before the next; a kill ends the wait at once.
+  void SetRetryPause(std::chrono::milliseconds first, std::chrono::milliseconds longest) {
+    firstPause_ = first;
+    longestPause_ = longest;
+  }
+  // The worker gives up after this many failed attempts; 0: never.
+  void SetMaxFailedAttempts(int attempts) { maxFailedAttempts_ = attempts; }
 
   void Start();
   // Whether the attempt loop has ended; the end also wakes the UI loop.
@@ -79,11 +89,17 @@ class TTransferThread {
 
  private:
   void Execute();
+  void PauseBeforeRetry(int failures);
   void HookButton(TCancelHook& hook, mi::platform::ICancelButton* button);
   void KillByHook(TCancelHook& hook);
 
   std::thread thread_;
   std::atomic<bool> terminated_{false};
+  std::mutex pauseMutex_;
+  std::condition_variable pauseCv_;
+  std::chrono::milliseconds firstPause_{500};
+  std::chrono::milliseconds longestPause_{4000};
+  int maxFailedAttempts_ = 0;
   std::atomic<bool> killed_{false};
   std::atomic<bool> finished_{false};
   mi::platform::TSyncCaller sync_;

@@ -97,7 +97,8 @@ TAgreementSite MakerAgreementSite() {
   return {std::string("https://") + settings::kSiteTlsHost + "/",
           [](const std::string& url, const std::string& inData) {
             std::string text;
-            net::HttpGetText(url, inData, text);  // a failure leaves the text empty
+            // A failure, an oversized or a slow page included, leaves the text empty.
+            net::HttpGetText(url, inData, text, net::kAgreementPageLimits);
             return text;
           }};
 }

@@ -207,6 +207,30 @@ TEST_F(InstallRoadsTest, ServiceErrorIsShownAndTheWizardStaysOnTheAgreementPage)
   EXPECT_EQ(ServicesLog().find("/download/"), std::string::npos);
 }
 
+// Downloads that cannot succeed end with a warning after a bounded number of
+// requests: a server that always breaks off half-way (each attempt brings
+// data, which restarts the retry window), and a disk that takes 16 KiB.
+TEST_F(InstallRoadsTest, DownloadsThatCannotSucceedEndWithAWarning) {
+  Control("/control/download", {{"fail", "1000"}, {"mode", "drop"}});
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  EXPECT_TRUE(InstallerSays("warning: If you are using some antivirus program", 120s));
+  EXPECT_EQ(Count(ServicesLog(), "POST /download/"), 10);
+  EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
+  EXPECT_TRUE(SetupFiles().empty());
+  installer_.reset();
+
+  Control("/control/reset", {});
+  installer_.emplace(std::vector<std::string>{"/bin/sh", "-c", "ulimit -f 16 && exec \"$0\"",
+                                              MI_BUILD_DIR "/mini-installer"},
+                     Environment(), TChildProcess::TOutput::StdoutAndStderr);
+  ProceedOnTheAgreementPage();
+  EXPECT_TRUE(InstallerSays("The file could not be written: File too large"));
+  EXPECT_EQ(Count(ServicesLog(), "POST /download/"), 1);
+  EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
+  EXPECT_TRUE(SetupFiles().empty());
+}
+
 // Setups the installer must not launch the application for: the warning
 // names why, and the signed-by-another-key setup never runs at all.
 TEST_F(InstallRoadsTest, FailedSetupsAreReportedAndNothingIsLaunched) {

@@ -1,9 +1,15 @@
 #include "net/downloader.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -113,6 +119,112 @@ TEST_F(DownloaderTest, TruncatedAttemptsLeaveOnlyTheSuccessfulBytes) {
   EXPECT_EQ(error, "");
   EXPECT_EQ(FileText(), mi::test::PatternBytes(3 * 16384));
   EXPECT_EQ(http_.FlakyHits(), 3);
+}
+
+// Servers that keep failing in a way that restarts the window, or that send
+// too slowly to finish: the download ends after its failed attempts, with
+// the last failure's message, each attempt after a pause.
+TEST_F(DownloaderTest, DownloadsThatKeepFailingEnd) {
+  struct Case {
+    std::string path;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"/drop", wininet::kConnectionAborted},  // 1000 of 100000 bytes, then the connection closes
+      {"/drip", wininet::kTimeout},            // a byte every 500 ms
+  };
+  for (const auto& c : cases) {
+    reports_.clear();
+    reported_.clear();
+    std::string error;
+    TDownloader downloader(http_.Url(c.path), file_);
+    downloader.SetRetryTimeout(30)
+        .SetErrorStr(&error)
+        .SetProgressCallback(Recorder(downloader))  // data arriving restarts the window
+        .SetRetryPause(std::chrono::milliseconds(20), std::chrono::milliseconds(40))
+        .SetMaxFailedAttempts(3)
+        .SetMinimumSpeed(100, 1);
+    downloader.StartDownload();
+    EXPECT_EQ(error, WinInetErrorText(c.code)) << c.path;
+    EXPECT_EQ(http_.Hits(c.path), 3) << c.path;
+    EXPECT_EQ(reported_, std::vector<std::string>{"EWinInetException_" + std::to_string(c.code)});
+  }
+}
+
+// A fault of the local disk is not the network's: trying again cannot mend
+// it, so the first one ends the download with a message that says what.
+TEST_F(DownloaderTest, LocalWriteFaultsEndTheDownloadAtOnce) {
+  std::string error;
+  {
+    // The file may grow to 64 KiB; past that a write fails with EFBIG.
+    struct rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    TDownloader(http_.Url("/bytes?n=300000"), file_).SetRetryTimeout(30).SetErrorStr(&error).StartDownload();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(error, std::string("The file could not be written: ") + std::strerror(EFBIG));
+  EXPECT_EQ(http_.Hits("/bytes"), 1);
+  EXPECT_EQ(reported_, std::vector<std::string>{"EWriteError"});
+
+  // Announced larger than the disk: refused before a byte is written. The
+  // raw server answers one connection only, so a second attempt would fail
+  // with a connection error instead.
+  mi::test::TRawServer huge("HTTP/1.1 200 OK\r\nContent-Length: 1152921504606846976\r\n\r\nabc");
+  TDownloader(huge.Url("/setup.exe"), file_).SetRetryTimeout(30).SetErrorStr(&error).StartDownload();
+  EXPECT_EQ(error.rfind("There is not enough free disk space for the download: 1152921504606846976 bytes are needed, ", 0),
+            0u)
+      << error;
+  EXPECT_EQ(FileText(), "");
+}
+
+// The pause between attempts ends at once when the worker is stopped.
+TEST_F(DownloaderTest, ExpiryDuringAPauseEndsAtOnce) {
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  TDownloader downloader(http_.Url("/status?code=503"), file_);
+  downloader.SetRetryTimeout(1).SetErrorStr(&error).SetRetryPause(std::chrono::minutes(5), std::chrono::minutes(5));
+  downloader.StartDownload();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::minutes(1));
+  EXPECT_EQ(error, "Service Unavailable");
+  EXPECT_EQ(http_.Hits("/status"), 1);
+  EXPECT_TRUE(reported_.empty());
+}
+
+// A receiver that fails on the closing report after a complete transfer: the
+// attempt counts as failed with that fault's message, never as a success;
+// the next attempt, when there is one, downloads the file again.
+TEST_F(DownloaderTest, ClosingReportFaultIsAFailedAttempt) {
+  for (int attempts : {1, 2}) {
+    reported_.clear();
+    std::string error;
+    int requestReports = 0;
+    mi::test::TLoopbackServer server;
+    TDownloader downloader(server.Url("/ok"), file_);
+    downloader.SetRetryTimeout(30)
+        .SetErrorStr(&error)
+        .SetRetryPause(std::chrono::milliseconds(10), std::chrono::milliseconds(10))
+        .SetMaxFailedAttempts(attempts)
+        .SetProgressCallback([&](TProgressSender& sender, std::int32_t, std::int32_t) {
+          // The first attempt's one chunk, then its closing report.
+          if (dynamic_cast<THttpRequest*>(&sender) && ++requestReports == 2)
+            throw std::runtime_error("the gauge is gone");
+        });
+    downloader.StartDownload();
+    EXPECT_EQ(server.Hits("/ok"), attempts);
+    if (attempts == 1) {
+      EXPECT_EQ(error, "the gauge is gone");
+      EXPECT_EQ(reported_.size(), 1u);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(FileText(), "hello world");
+      EXPECT_TRUE(reported_.empty());
+    }
+  }
 }
 
 TEST_F(DownloaderTest, ArrivingDataResetsTheWindowOnlyWithACallback) {

@@ -67,6 +67,10 @@ TEST_F(HttpRequestTest, FailuresAsResultMessageAndTag) {
       {http_.Url("/drop"), hrError, "", wininet::kConnectionAborted},
       {https_.Url("/redirect?to=" + http_.Url("/ok")), hrError, "", wininet::kHttpsToHttpOnRedirect},
       {"http://bad host/", hrError, "", wininet::kInvalidUrl},
+      // No other scheme is fetched as http, whatever its address.
+      {"ftp://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", hrError, "", wininet::kUnrecognizedScheme},
+      {"gopher://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", hrError, "", wininet::kUnrecognizedScheme},
+      {" file://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", hrError, "", wininet::kUnrecognizedScheme},
   };
   for (const auto& c : cases) {
     THttpRequest request;
@@ -86,6 +90,76 @@ TEST_F(HttpRequestTest, FailuresAsResultMessageAndTag) {
     if (c.code == 0) {
       EXPECT_EQ(streamed, "") << c.url;
     }
+  }
+  EXPECT_EQ(http_.Hits("/ok"), 0);
+}
+
+TEST_F(HttpRequestTest, SchemeIsReadWithoutRegardToCase) {
+  THttpRequest request;
+  std::string out;
+  EXPECT_EQ(request.Get("HTTP://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", "", out), hrOk);
+  EXPECT_EQ(out, "hello world");
+}
+
+// A reply kept in memory never grows past its cap, announced or not; a
+// streamed one is not capped unless asked.
+TEST_F(HttpRequestTest, RepliesInMemoryAreCapped) {
+  struct Case {
+    std::string path;
+    std::size_t cap;  // 0: the default
+    bool ok;
+  };
+  const Case cases[] = {
+      {"/bytes?n=1000", 1000, true},
+      {"/bytes?n=1001", 1000, false},  // refused on its Content-Length
+      {"/endless", 1000, false},
+      {"/endless", 0, false},
+  };
+  for (const auto& c : cases) {
+    THttpRequest request;
+    if (c.cap) request.SetMaxReplySize(c.cap);
+    std::string out;
+    EXPECT_EQ(request.Get(http_.Url(c.path), "", out), c.ok ? hrOk : hrError) << c.path;
+    if (c.ok) continue;
+    const std::size_t cap = c.cap ? c.cap : kDefaultReplyLimits.maxBytes;
+    EXPECT_EQ(request.ErrorMessage(), "The reply is larger than the " + std::to_string(cap) + " bytes allowed");
+    EXPECT_EQ(request.LastErrorCode(), 0);
+    EXPECT_EQ(out, "");
+  }
+  // What the server got out before the request stopped reading: the cap and
+  // the sockets' buffers, not an ever-growing reply.
+  EXPECT_LT(http_.EndlessBytesSent(), 64u << 20);
+
+  std::string text = "stale";
+  EXPECT_FALSE(HttpGetText(http_.Url("/bytes?n=20000"), "", text, {10000, std::chrono::seconds(5)}));
+  EXPECT_EQ(text, "");
+
+  std::string streamed;
+  TStringSink sink(streamed);
+  THttpRequest request;
+  request.SetFileStream(&sink);
+  EXPECT_EQ(request.Get(http_.Url("/bytes?n=2000000"), "", text), hrOk);
+  EXPECT_EQ(streamed.size(), 2000000u);
+}
+
+// A server that sends a byte now and then: an in-memory reply meets its
+// deadline, a streamed one the minimum speed.
+TEST_F(HttpRequestTest, SlowRepliesEndOnTheDeadlineOrTheMinimumSpeed) {
+  for (bool streamed : {false, true}) {
+    THttpRequest request;
+    std::string body;
+    TStringSink sink(body);
+    if (streamed) {
+      request.SetFileStream(&sink);
+      request.SetMinimumSpeed(100, 1);
+    } else {
+      request.SetDeadline(std::chrono::milliseconds(700));
+    }
+    std::string out;
+    EXPECT_EQ(request.Get(http_.Url("/drip"), "", out), hrError);
+    EXPECT_EQ(request.LastErrorCode(), wininet::kTimeout) << streamed;
+    EXPECT_EQ(request.ErrorMessage(), WinInetErrorText(wininet::kTimeout));
+    EXPECT_LT(body.size(), 1000u);
   }
 }
 

@@ -49,6 +49,7 @@ TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
 }
 
 TLoopbackServer::~TLoopbackServer() {
+  stopping_ = true;
   ReleaseStalls();
   server_->stop();
   thread_.join();
@@ -64,9 +65,21 @@ void TLoopbackServer::ReleaseStalls() {
   stallCv_.notify_all();
 }
 
+int TLoopbackServer::Hits(const std::string& path) {
+  std::lock_guard lock(hitsMutex_);
+  return hits_[path];
+}
+
 void TLoopbackServer::Route(const std::string& path, httplib::Server::Handler handler) {
-  server_->Get(path, handler);
-  server_->Post(path, handler);
+  auto counted = [this, path, handler](const httplib::Request& req, httplib::Response& res) {
+    {
+      std::lock_guard lock(hitsMutex_);
+      ++hits_[path];
+    }
+    handler(req, res);
+  };
+  server_->Get(path, counted);
+  server_->Post(path, counted);
 }
 
 void TLoopbackServer::AddRoutes() {
@@ -147,6 +160,25 @@ void TLoopbackServer::AddRoutes() {
       return;
     }
     SlowBody(res, static_cast<std::size_t>(IntParam(req, "chunks", 1)));
+  });
+  Route("/endless", [this](const Request&, Response& res) {
+    res.set_chunked_content_provider("application/octet-stream",
+                                     [this](std::size_t, httplib::DataSink& sink) {
+                                       if (stopping_) return false;
+                                       const std::string chunk = PatternBytes(16384);
+                                       endlessBytes_ += chunk.size();
+                                       return sink.write(chunk.data(), chunk.size());
+                                     });
+  });
+  Route("/drip", [this](const Request&, Response& res) {
+    res.set_content_provider(1000, "application/octet-stream",
+                             [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               for (int i = 0; i < 10 && !stopping_; ++i)
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                               if (stopping_) return false;
+                               const char byte = static_cast<char>('a' + offset % 26);
+                               return sink.write(&byte, 1);
+                             });
   });
   Route("/redirect", [](const Request& req, Response& res) {
     res.set_redirect(req.get_param_value("to"));

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +28,8 @@ namespace mi::test {
 //                  ?drop: the failures drop the connection after 1000 bytes;
 //                  ?chunks=N: the success is a /slow body
 //   /redirect?to=U a 302 to U
+//   /endless       a chunked body that never ends
+//   /drip          1000 promised bytes, one every 500 ms
 class TLoopbackServer {
  public:
   explicit TLoopbackServer(bool tls = false);
@@ -37,6 +40,9 @@ class TLoopbackServer {
   void SetFailCount(int count) { failCount_ = count; }
   int FlakyHits() const { return flakyHits_; }
   int StalledRequests() const { return stalled_; }
+  // Requests that reached a path, and the bytes /endless has sent so far.
+  int Hits(const std::string& path);
+  std::size_t EndlessBytesSent() const { return endlessBytes_; }
   void ReleaseStalls();
 
  private:
@@ -50,6 +56,10 @@ class TLoopbackServer {
   std::atomic<int> failCount_{0};
   std::atomic<int> flakyHits_{0};
   std::atomic<int> stalled_{0};
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::size_t> endlessBytes_{0};
+  std::mutex hitsMutex_;
+  std::map<std::string, int> hits_;
   std::mutex stallMutex_;
   std::condition_variable stallCv_;
   bool released_ = false;

@@ -1,5 +1,7 @@
 #include "net/requester.h"
 
+#include <chrono>
+
 #include "net/http_request.h"
 #include "net/win_inet_error.h"
 #include "net/worker_fixture.h"
@@ -42,9 +44,41 @@ TEST_F(RequesterTest, UnreachableServiceExpiresTheWindow) {
 TEST_F(RequesterTest, FailuresThenSuccessLeaveAnEmptySlot) {
   http_.SetFailCount(3);
   std::string error;
-  EXPECT_EQ(TRequester(http_.Url("/flaky")).SetRetryTimeout(30).SetErrorStr(&error).StartRequest(), "ok");
+  EXPECT_EQ(TRequester(http_.Url("/flaky"))
+                .SetRetryTimeout(30)
+                .SetErrorStr(&error)
+                .SetRetryPause(std::chrono::milliseconds(10), std::chrono::milliseconds(20))
+                .StartRequest(),
+            "ok");
   EXPECT_EQ(error, "");
   EXPECT_EQ(http_.FlakyHits(), 4);
+  EXPECT_TRUE(reported_.empty());
+}
+
+// Whatever the server does, a window of the link request sends a handful of
+// requests and keeps no more than the cap of a reply.
+TEST_F(RequesterTest, HostileRepliesFailWithinBounds) {
+  struct Case {
+    std::string path;
+    std::string error;  // empty: the platform text of a time-out
+  };
+  const Case cases[] = {
+      {"/status?code=503", "Service Unavailable"},
+      {"/endless", "The reply is larger than the 65536 bytes allowed"},
+      {"/drip", ""},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    TRequester requester(http_.Url(c.path));
+    // The default pauses; the deadline shortened from the link request's.
+    requester.SetRetryTimeout(1).SetErrorStr(&error).SetReplyLimits({64 * 1024, std::chrono::milliseconds(600)});
+    EXPECT_EQ(requester.StartRequest(), "") << c.path;
+    EXPECT_EQ(error, c.error.empty() ? WinInetErrorText(wininet::kTimeout) : c.error);
+    const std::string route = c.path.substr(0, c.path.find('?'));
+    EXPECT_GE(http_.Hits(route), 1) << c.path;
+    EXPECT_LE(http_.Hits(route), 5) << c.path;
+  }
+  EXPECT_LT(http_.EndlessBytesSent(), 64u << 20);
   EXPECT_TRUE(reported_.empty());
 }
 

@@ -1,0 +1,268 @@
+// "Proceed to Installation" through the real link request against a link
+// service on loopback: every kind of reply and what the user sees of it.
+#undef wxTEST_DIALOG_HOOK_CLASS
+#define wxTEST_DIALOG_HOOK_CLASS mi::test::TGtestModalHook
+#include "gui_support.h"
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "platform/process_exit.h"
+#include "platform/ui_loop.h"
+
+namespace mi::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kAntivirusHint =
+    "If you are using some antivirus program try to turn it off until download is complete.";
+
+// The link service: /link answers the reply set last ("<endless>" never
+// ends, "<stall>" sends nothing, "<503>" refuses); /huge announces a setup larger than any disk.
+class TLinkService {
+ public:
+  TLinkService() {
+    server_.Get("/link", [this](const httplib::Request& req, httplib::Response& res) {
+      std::string reply;
+      {
+        std::lock_guard lock(mutex_);
+        ++linkHits_;
+        query_ = req.target.substr(req.target.find('?') + 1);
+        reply = reply_;
+      }
+      if (reply == "<endless>") {
+        res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+          const std::string junk(16384, 'j');
+          sentBytes_ += junk.size();
+          return !stopping_ && sink.write(junk.data(), junk.size());
+        });
+      } else if (reply == "<503>") {
+        res.status = 503;
+      } else if (reply == "<stall>") {
+        res.set_content_provider(100, "text/plain", [this](std::size_t, std::size_t, httplib::DataSink&) {
+          while (!stopping_) std::this_thread::sleep_for(10ms);
+          return false;
+        });
+      } else {
+        res.set_content(reply, "text/plain");
+      }
+    });
+    server_.Post("/huge", [this](const httplib::Request&, httplib::Response& res) {
+      ++hugeHits_;
+      res.set_content_provider(std::size_t{1} << 60, "application/octet-stream",
+                               [this](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                 std::this_thread::sleep_for(10ms);
+                                 return !stopping_ && sink.write("x", 1);
+                               });
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+  }
+  ~TLinkService() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  void Reply(const std::string& reply) {
+    std::lock_guard lock(mutex_);
+    reply_ = reply;
+    linkHits_ = 0;
+    query_.clear();
+  }
+  int LinkHits() {
+    std::lock_guard lock(mutex_);
+    return linkHits_;
+  }
+  std::string Query() {
+    std::lock_guard lock(mutex_);
+    return query_;
+  }
+  int HugeHits() const { return hugeHits_; }
+  std::size_t SentBytes() const { return sentBytes_; }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::string reply_, query_;
+  int linkHits_ = 0;
+  std::atomic<int> hugeHits_{0};
+  std::atomic<std::size_t> sentBytes_{0};
+  std::atomic<bool> stopping_{false};
+};
+
+// The product window with its link service on loopback and a short retry
+// window.
+class TLinkForm : public app::TfmMain {
+ public:
+  TLinkForm(std::vector<std::string> params, std::string serviceUrl)
+      : app::TfmMain(std::move(params)), url_(std::move(serviceUrl)) {
+    FLinkRetryTimeout = 1;
+  }
+  std::string DownloadLinkServiceUrl() const override { return url_; }
+
+ private:
+  std::string url_;
+};
+
+// Expects the warning dialog, keeps its text and confirms it.
+class TWarning : public wxExpectModalBase<wxMessageDialog, TWarning> {
+ public:
+  explicit TWarning(std::string* text) : text_(text) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    EXPECT_EQ(dialog->GetTitle().utf8_string(), "Warning");
+    *text_ = dialog->GetMessage().utf8_string();
+    return wxID_OK;
+  }
+
+ private:
+  std::string* text_;
+};
+
+// What the process writes to standard error meanwhile.
+class TStderrCapture {
+ public:
+  TStderrCapture() : file_(std::tmpfile()) {
+    std::fflush(stderr);
+    saved_ = ::dup(2);
+    ::dup2(::fileno(file_), 2);
+  }
+  ~TStderrCapture() { Restore(); }
+  std::string Text() {
+    Restore();
+    std::string text;
+    std::rewind(file_);
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+    return text;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+class LinkFlowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetProcessEnder([this](int code) { endedWith.push_back(code); });
+    form = app::TfmBaseMainForm::Create<TLinkForm>(std::vector<std::string>{}, service.Url("/link"));
+    form->Show();
+    Settle();
+    form->chkAgreeWithLicense->SetValue(true);
+    form->chkAgreeWithLevelAgreement->SetValue(true);
+  }
+  void TearDown() override {
+    if (helper_.joinable()) helper_.join();
+    form->Destroy();
+    Settle();
+    platform::SetProcessEnder({});
+  }
+  // Proceeds and returns the warning that ends the flow.
+  std::string Proceed() {
+    std::string warning;
+    wxTEST_DIALOG(form->btDownloadClick(), TWarning(&warning));
+    return warning;
+  }
+  void ExpectBackOnTheStartPages(const std::string& why) {
+    EXPECT_EQ(form->ActiveTopPage(), form->tsMain) << why;
+    EXPECT_EQ(form->ActiveBottomPage(), form->tsInput) << why;
+    EXPECT_TRUE(endedWith.empty()) << why;
+  }
+
+  TLinkService service;
+  TLinkForm* form = nullptr;
+  std::vector<int> endedWith;
+  std::thread helper_;
+};
+
+// Each reply the service may give, through the real request and reply
+// record; "success" hands the address to the download, whose failures come
+// back with the antivirus sentence.
+TEST_F(LinkFlowTest, EveryReplyEndsOnTheStartPagesWithItsWarning) {
+  const struct {
+    std::string reply, warning;
+  } cases[] = {
+      {"error|Service is down", "Service is down"},
+      {"error|Service is down|more", "Service is down"},
+      {"error|", "The download service reported an error without a message. Please try again later."},
+      {"", "The download service sent an empty reply. Please try again later."},
+      {"error", "error"},
+      {"Success||http://127.0.0.1:9/setup.exe", "Success||http://127.0.0.1:9/setup.exe"},
+      {" success||http://127.0.0.1:9/setup.exe", " success||http://127.0.0.1:9/setup.exe"},
+      {"success|http://127.0.0.1:9/setup.exe", "success|http://127.0.0.1:9/setup.exe"},
+      {"ready|x|http://127.0.0.1:9/setup.exe", "ready|x|http://127.0.0.1:9/setup.exe"},
+      {"success||ftp://127.0.0.1/setup.exe",
+       kAntivirusHint + "\r\nThe download address is not an http or https address"},
+      // Refused before a byte is written, without a second attempt.
+      {"success||" + service.Url("/huge"),
+       kAntivirusHint + "\r\nThere is not enough free disk space for the download: 1152921504606846976 bytes"},
+  };
+  for (const auto& c : cases) {
+    service.Reply(c.reply);
+    const std::string warning = Proceed();
+    EXPECT_EQ(warning.substr(0, c.warning.size()), c.warning) << c.reply;
+    EXPECT_EQ(service.Query(), "action=get_mini_download&product_id=255") << c.reply;
+    ExpectBackOnTheStartPages(c.reply);
+  }
+  EXPECT_EQ(service.HugeHits(), 1);
+}
+
+// A failed request after its retry window, a reply that never ends and one
+// too long to read in a dialog: the warning says why, after a few requests
+// each; a long reply is cut in the dialog and whole on standard error.
+TEST_F(LinkFlowTest, FailedAndHostileRequestsWarnReadably) {
+  service.Reply("<503>");
+  EXPECT_EQ(Proceed(), "Service Unavailable");
+  ExpectBackOnTheStartPages("refused");
+
+  service.Reply("<endless>");
+  EXPECT_EQ(Proceed(), "The reply is larger than the 65536 bytes allowed");
+  EXPECT_GE(service.LinkHits(), 1);
+  EXPECT_LE(service.LinkHits(), 5);
+  EXPECT_LT(service.SentBytes(), std::size_t{64} << 20);
+  ExpectBackOnTheStartPages("endless");
+
+  const std::string junk = "junk|" + std::string(60000, 'j');
+  service.Reply(junk);
+  TStderrCapture stderrText;
+  const std::string shown = Proceed();
+  EXPECT_EQ(shown.substr(0, 10), junk.substr(0, 10));
+  EXPECT_LT(shown.size(), 1000u);
+  EXPECT_NE(stderrText.Text().find("mini-installer: warning: " + junk + "\n"), std::string::npos);
+  ExpectBackOnTheStartPages("junk");
+}
+
+// A confirmed cancel on the marquee page while the service keeps the request
+// waiting ends the program without a warning.
+TEST_F(LinkFlowTest, ConfirmedCancelDuringTheRequestEnds) {
+  service.Reply("<stall>");
+  helper_ = std::thread([this] {
+    while (service.LinkHits() == 0) std::this_thread::sleep_for(5ms);
+    platform::UiLoop().Post([this] { Click(form->FCancelMargButton); });
+  });
+  wxTEST_DIALOG(form->btDownloadClick(), TAnswer(kCancelQuestion, wxID_YES));
+  EXPECT_TRUE(form->FCancelPressed);
+  EXPECT_EQ(endedWith, std::vector<int>{0});
+}
+
+}  // namespace
+}  // namespace mi::test
