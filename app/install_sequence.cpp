@@ -10,6 +10,7 @@
 #include <wx/evtloop.h>
 
 #include "analytics/tracker.h"
+#include "diag/exception_class_name.h"
 #include "app/base_main_form.h"
 #include "app/core/web_address.h"
 #include "app/core/window_handle.h"
@@ -177,7 +178,7 @@ bool TfmBaseMainForm::RunSetupAndWait(const std::string& fileName, std::string& 
     else if (result.exitCode != 0)
       errorText = "The setup failed with exit code " + std::to_string(result.exitCode);
   } catch (const std::exception& e) {
-    GetGoogleAnalyticTracker().SendException(mi::net::ExceptionClassName(e));
+    GetGoogleAnalyticTracker().SendException(mi::diag::ExceptionClassName(e));
     errorText = e.what();
     return false;
   }
