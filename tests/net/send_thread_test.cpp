@@ -22,7 +22,7 @@ TTrackerProfile Profile(std::string trackId = "UA-12345678-1") {
   return {"  " + trackId + "\t", " cartora_merquill ", "Vantrelle Cartora mini-installer"};
 }
 
-TTrackerSetup Setup(const std::string& host, std::chrono::milliseconds pause = 20ms) {
+TTrackerSetup QuickSetup(const std::string& host, std::chrono::milliseconds pause = 20ms) {
   TTrackerSetup setup;
   setup.collectHost = host;
   setup.timings.failurePause = pause;
@@ -40,7 +40,7 @@ std::vector<std::string> Labels(const std::vector<std::string>& hits) {
 
 TEST(SendThread, SendsHitsOneAtATimeInQueueOrderWithTheTrackerValues) {
   TCollectServer server;
-  TGoogleAnalyticTracker tracker(Profile(), Setup(server.Host()));
+  TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host()));
   tracker.SendEvent(TActionTypes::atOpen, "one");
   tracker.SendEvent(TActionTypes::atMiniInstaller, "two");
   tracker.SendException("EFailure");
@@ -76,7 +76,7 @@ TEST(SendThread, SendsHitsOneAtATimeInQueueOrderWithTheTrackerValues) {
 TEST(SendThread, FailingHitIsTriedSevenTimesThenTheNextGoesOut) {
   for (int status : {404, 500, 503}) {
     TCollectServer server([status](const std::string& q) { return HitParam(q, "el") == "bad" ? status : 200; });
-    TGoogleAnalyticTracker tracker(Profile(), Setup(server.Host()));
+    TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host()));
     tracker.SendEvent(TActionTypes::atOpen, "bad");
     tracker.SendEvent(TActionTypes::atOpen, "good");
     const auto labels = Labels(server.WaitForHits(8));
@@ -88,7 +88,7 @@ TEST(SendThread, FailingHitIsTriedSevenTimesThenTheNextGoesOut) {
 TEST(SendThread, AnyTwoHundredCountsAsSent) {
   for (int status : {200, 204, 299}) {
     TCollectServer server([status](const std::string&) { return status; });
-    TGoogleAnalyticTracker tracker(Profile(), Setup(server.Host(), 10s));
+    TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host(), 10s));
     tracker.SendEvent(TActionTypes::atOpen, "a");
     tracker.SendEvent(TActionTypes::atOpen, "b");
     // A failure would hold "b" back for the ten-second pause.
@@ -98,7 +98,7 @@ TEST(SendThread, AnyTwoHundredCountsAsSent) {
 
 TEST(SendThread, EmptyTrackingIdQueuesNothing) {
   TCollectServer server;
-  TGoogleAnalyticTracker tracker(Profile(" "), Setup(server.Host()));
+  TGoogleAnalyticTracker tracker(Profile(" "), QuickSetup(server.Host()));
   tracker.SendEvent(TActionTypes::atOpen, "x");
   tracker.SendEvent(TActionTypes::atOpen, "x", 5);
   tracker.SendException("E");
@@ -111,7 +111,7 @@ TEST(SendThread, EmptyTrackingIdQueuesNothing) {
 TEST(SendThread, StalledEndpointCostsTheCallerNothingAndShutdownEnds) {
   TCollectServer server;
   server.Stall();
-  auto setup = Setup(server.Host(), 200ms);
+  auto setup = QuickSetup(server.Host(), 200ms);
   setup.timings.postTimeout = 500ms;
   auto tracker = std::make_unique<TGoogleAnalyticTracker>(Profile(), setup);
   tracker->SendEvent(TActionTypes::atOpen, "stuck");
@@ -141,7 +141,7 @@ TEST(SendThread, ProcessWideTrackerIsMadeFromTheProfileAndAgainAfterShutdown) {
   TTestWindowValues window;
   auto& constants = profile::TConstants::GetInstance();
   constants.SetConstInterface(&window);
-  SetGoogleAnalyticTrackerSetup(Setup(server.Host()));
+  SetGoogleAnalyticTrackerSetup(QuickSetup(server.Host()));
 
   GetGoogleAnalyticTracker().SendEvent(TActionTypes::atOpen, "first");
   ASSERT_EQ(server.WaitForHits(1).size(), 1u);

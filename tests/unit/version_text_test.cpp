@@ -65,7 +65,9 @@ TEST(VersionRecord, TruncatedFilesNeverReadPastTheEnd) {
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{20}, std::size_t{64}, std::size_t{4096},
                           file.size() / 2, file.size() - 1}) {
     const std::string part = file.substr(0, cut);
-    if (auto found = FindVersionRecord(part)) EXPECT_EQ(found->fileVersionLS, 41u);
+    if (auto found = FindVersionRecord(part)) {
+      EXPECT_EQ(found->fileVersionLS, 41u);
+    }
   }
   // A section table that claims more than the file holds.
   std::string lying = file;
