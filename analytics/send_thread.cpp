@@ -10,6 +10,21 @@ namespace mi::analytics {
 namespace {
 // The reply is kept, never read; a larger one is cut rather than buffered.
 constexpr std::size_t kMaxKeptReply = 64 * 1024;
+// The rendered address keeps DEL (code 127) as it is, but no request line
+// may carry a control character and the HTTP client refuses the address: a
+// hit holding one would fail every attempt. It is escaped for the wire only.
+std::string RequestTarget(const std::string& address) {
+  std::string target;
+  target.reserve(address.size());
+  for (char c : address) {
+    if (c == '\x7F')
+      target += "%7F";
+    else
+      target += c;
+  }
+  return target;
+}
+
 }  // namespace
 
 TSendThread::TSendThread(TSendTimings timings) : timings_(timings) {
@@ -97,7 +112,7 @@ void TSendThread::SendReport() {
     FException = "Err: the HTTP client could not be created";
   } else {
     CURL* h = Fhttp.get();
-    const std::string url = FReportToSend->BuildUrl();
+    const std::string url = RequestTarget(FReportToSend->BuildUrl());
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     // An empty form body: the hit travels in the query.
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");

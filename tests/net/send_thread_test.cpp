@@ -73,6 +73,17 @@ TEST(SendThread, SendsHitsOneAtATimeInQueueOrderWithTheTrackerValues) {
   EXPECT_EQ(server.Bodies(), "");
 }
 
+// What the HTTP client cannot put in a request line (DEL) is escaped on the
+// wire; the rest of the kept range goes as it is.
+TEST(SendThread, KeptCharactersReachTheEndpoint) {
+  TCollectServer server;
+  TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host()));
+  tracker.SendEvent(TActionTypes::atOpen, "a\x7F" "b\xC2\x80" "c+&d");
+  const auto hits = server.WaitForHits(1);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_NE(hits[0].find("&el=a%7Fb\xC2\x80" "c+&d&ev=1"), std::string::npos) << hits[0];
+}
+
 TEST(SendThread, FailingHitIsTriedSevenTimesThenTheNextGoesOut) {
   for (int status : {404, 500, 503}) {
     TCollectServer server([status](const std::string& q) { return HitParam(q, "el") == "bad" ? status : 200; });
