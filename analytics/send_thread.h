@@ -41,6 +41,7 @@ class TSendThread : public TAdvThread {
 
   // Hits queued plus the one in flight.
   std::size_t UnsentCount() const;
+  bool HasHitInFlight() const { return inFlight_.load(); }
 
  protected:
   void Execute() override;

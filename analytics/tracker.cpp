@@ -98,8 +98,8 @@ std::string TGoogleAnalyticTracker::GetLabelWithRange(const std::string& label, 
 }
 
 void TGoogleAnalyticTracker::TraceUnsentReports() const {
-  const std::size_t unsent = FSendThread->UnsentCount();
-  if (unsent > 0) DebugTrace(std::to_string(unsent) + " - reports are not sent", kTraceCategory);
+  if (!FSendThread->HasHitInFlight()) return;
+  DebugTrace(std::to_string(FSendThread->UnsentCount()) + " - reports are not sent", kTraceCategory);
 }
 
 namespace {
