@@ -22,6 +22,8 @@
 #include "app/field_hint.h"
 #include "app/launch_mode.h"
 #include "app/percent_gauge.h"
+#include "diag/exception_handler.h"
+#include "platform/app_exception_event.h"
 #include "platform/process_exit.h"
 #include "platform/resources.h"
 #include "platform/shell_open.h"
@@ -233,12 +235,13 @@ void TfmBaseMainForm::CreateCancelButtons() {
 void TfmBaseMainForm::FormCreate() {
   FNeedExitConfirmation = true;
   profile::TConstants::GetInstance().SetConstInterface(this);
-  // The installation's client id is not built yet; the tracker keeps its own.
-  analytics::GetGoogleAnalyticTracker().SetClientID(std::string());
+  // The installation's client id is not built yet: the tracker's first use
+  // makes it with its own default id.
+  analytics::GetGoogleAnalyticTracker();
   CreateCancelButtons();
   // The ad fetch (GetAdZoneUrl(), 10 ads) is not built yet.
   FUpdateMode = IsUpdateModeCommandLine(params_);
-  // Exceptions that escape a handler reach the application hook (main.cpp).
+  platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
   BindWindowEvents();
   lbProcess->SetLabelText("");
   lbProgressMarguee->SetLabelText("");

@@ -2,14 +2,15 @@
 
 #include <csignal>
 #include <cstdio>
-#include <exception>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "analytics/tracker.h"
-
 #include "app/main_form.h"
-#include "net/win_inet_error.h"
+#include "diag/version_text.h"
+#include "net/failure_report.h"
+#include "platform/app_exception_event.h"
 #include "platform/temp_files.h"
 #include "platform/wx/wx_ui_loop.h"
 
@@ -32,25 +33,26 @@ class TMiniInstallerApp : public wxApp {
     return true;
   }
 
-  // An exception that escapes an event handler is reported and the window
-  // stays as it was, rather than ending the program.
+  // An exception that escapes an event handler goes to the exception event
+  // the window installed; before that, wx's own handling.
   bool OnExceptionInMainLoop() override {
-    std::string what = "unknown exception";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      const std::string name = mi::net::ExceptionClassName(e);
-      what = name + ": " + e.what();
-      mi::analytics::GetGoogleAnalyticTracker().SendCrash(name);
-    } catch (...) {
-      mi::analytics::GetGoogleAnalyticTracker().SendCrash("unknown");
-    }
-    std::fprintf(stderr, "mini-installer: unhandled %s\n", what.c_str());
-    return true;
+    return mi::platform::DeliverAppException() || wxApp::OnExceptionInMainLoop();
   }
 
  private:
   mi::platform::TWxUiLoop uiLoop_;
 };
 
-wxIMPLEMENT_APP(TMiniInstallerApp);
+wxIMPLEMENT_APP_NO_MAIN(TMiniInstallerApp);
+
+int main(int argc, char** argv) {
+  // Answered before wx starts, so it needs no display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", mi::diag::GetFileVersionText("", true).c_str());
+    return 0;
+  }
+  // The transport reports its workers' failures through this hook.
+  mi::net::ExchangeFailureReporter(
+      [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
+  return wxEntry(argc, argv);
+}

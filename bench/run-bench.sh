@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the download benchmark against a local nginx (by hand, not in CI).
+# Builds and runs the benchmarks: the download against a local nginx, and the
+# analytics send calls against a stalled collect endpoint (by hand, not in CI).
 # "run-bench.sh sealed [MB]": the cost of the sealed setup copy beside the check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,5 +13,6 @@ if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends nginx-light curl >/dev/null
 fi
-scripts/build.sh demo --target bench_download
+scripts/build.sh demo --target bench_download bench_analytics
 build/demo/bench/bench_download
+build/demo/bench/bench_analytics

@@ -3,8 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "analytics/tracker.h"
-
 namespace mi::net {
 
 namespace {
@@ -18,10 +16,9 @@ void ReportWorkerFailure(const std::string& tag) {
     std::lock_guard lock(g_mutex);
     reporter = g_reporter;
   }
-  if (reporter)
-    reporter(tag);
-  else
-    mi::analytics::GetGoogleAnalyticTracker().SendException(tag);
+  // Without a reporter the tag has nowhere to go: reporting is a side feature
+  // that the program's main wires up.
+  if (reporter) reporter(tag);
 }
 
 TFailureReporter ExchangeFailureReporter(TFailureReporter reporter) {

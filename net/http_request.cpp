@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "diag/exception_class_name.h"
 #include "platform/ansi_code_page.h"
 #include "net/curl_transfer.h"
 
@@ -168,7 +169,7 @@ THttpRequestResult THttpRequest::Guarded(bool post, const std::string& url,
     outData.clear();
     wasError_ = true;
     errorMessage_ = e.what();
-    exceptionStr_ = ExceptionClassName(e);
+    exceptionStr_ = diag::ExceptionClassName(e);
     lastErrorCode_ = 0;
   }
   // This request's own code: another thread's failure must not decide it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "diag/exception_class_name.h"
 #include "net/failure_report.h"
 #include "platform/ui_loop.h"
 
@@ -29,7 +30,7 @@ void TTransferThread::Execute() {
       if (RunAttempt()) break;
     } catch (const std::exception& e) {
       // Outside the request (a synchronised callback, say): a failed attempt.
-      if (!IsKilled()) ReportFailure(e.what(), ExceptionClassName(e));
+      if (!IsKilled()) ReportFailure(e.what(), diag::ExceptionClassName(e));
     }
     ++failures;
     if (maxFailedAttempts_ > 0 && failures >= maxFailedAttempts_) break;

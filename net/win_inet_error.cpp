@@ -1,11 +1,8 @@
 #include "net/win_inet_error.h"
 
-#include <cxxabi.h>
+#include "diag/exception_class_name.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
 
 namespace mi::net {
 
@@ -63,19 +60,8 @@ void RaiseLastWinInetError() {
 
 std::int32_t LastWinInetError() { return g_lastWinInetError.load(); }
 
-std::string ExceptionClassName(const std::exception& e) {
-  const char* mangled = typeid(e).name();
-  int status = 0;
-  std::unique_ptr<char, decltype(&std::free)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
-  std::string name = (status == 0 && demangled) ? demangled.get() : mangled;
-  // Namespaces say where a class lives, not what failed.
-  if (auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-  return name;
-}
-
 std::string FailureTag(const std::exception& e) {
-  std::string tag = ExceptionClassName(e);
+  std::string tag = diag::ExceptionClassName(e);
   if (auto* inet = dynamic_cast<const EWinInetException*>(&e))
     tag += "_" + std::to_string(inet->ErrorCode());
   return tag;

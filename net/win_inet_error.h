@@ -57,7 +57,6 @@ std::int32_t LastWinInetError();
 
 // The failure tag of an exception: its class name, and for an
 // EWinInetException "_" and the code.
-std::string ExceptionClassName(const std::exception& e);
 std::string FailureTag(const std::exception& e);
 
 }  // namespace mi::net

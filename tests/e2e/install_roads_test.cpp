@@ -48,6 +48,26 @@ int Count(const std::string& text, const std::string& part) {
   return n;
 }
 
+// The analytics hits in the services' request log, in the order received.
+std::vector<std::string> CollectQueries(const std::string& log) {
+  std::vector<std::string> queries;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::string head = "POST /collect?";
+    if (line.rfind(head, 0) != 0) continue;
+    queries.push_back(line.substr(head.size(), line.rfind(' ') - head.size()));
+  }
+  return queries;
+}
+
+// One event hit of the wizard as it must arrive, byte for byte.
+std::string EventQuery(const std::string& clientId, const std::string& action, const std::string& label) {
+  const std::string name = "Vantrelle%20Cartora%20mini-installer%20%5Bver.%202.7.0%20(Build:%2041)%5D";
+  return std::string("v=1&tid=") + mi::settings::kTrackingId + "&cid=" + clientId + "&t=event&uid=" + clientId +
+         "&aid=cartora_merquill&an=" + name + "&av=2.7.0.41&ec=" + name + "&ea=" + action + "&el=" + label +
+         "&ev=1";
+}
+
 template <class Pred>
 bool Eventually(Pred done, std::chrono::milliseconds timeout = 30s) {
   for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
@@ -194,6 +214,20 @@ TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
       << requests;
   EXPECT_NE(requests.find("POST /download/merquill-setup.exe"), std::string::npos) << requests;
   EXPECT_TRUE(SetupFiles().empty());
+
+  // The analytics hits of the road, in their order; the client id is the
+  // installation's, the same in every hit.
+  const auto hits = CollectQueries(requests);
+  ASSERT_EQ(hits.size(), 3u) << requests;
+  const std::string cid = hits[0].substr(hits[0].find("&cid=") + 5, hits[0].find("&t=") - hits[0].find("&cid=") - 5);
+  EXPECT_GE(cid.size(), 32u) << hits[0];
+  EXPECT_EQ(hits[0], EventQuery(cid, "atOpen", "Mini%20Installer"));
+  EXPECT_EQ(hits[1], EventQuery(cid, "atMiniInstaller", "User_received_download_link"));
+  EXPECT_EQ(hits[2], EventQuery(cid, "atMiniInstaller", "User_downloaded_QX_success"));
+}
+
+TEST(ProgramVersion, VersionSwitchPrintsTheLongForm) {
+  EXPECT_EQ(RunTool({MI_BUILD_DIR "/mini-installer", "--version"}), "2.7.0 (Build: 41)");
 }
 
 TEST_F(InstallRoadsTest, ServiceErrorIsShownAndTheWizardStaysOnTheAgreementPage) {

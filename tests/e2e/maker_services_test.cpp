@@ -140,4 +140,14 @@ TEST_F(MakerServicesTest, LogRecordsWhatArrivedAndResetForgetsIt) {
   EXPECT_EQ(Log(), "");
 }
 
+TEST_F(MakerServicesTest, CollectAcceptsHitsAndListsTheirQueries) {
+  httplib::Client http("127.0.0.1", httpPort_);
+  for (const char* query : {"v=1&el=a%20b", "v=1&el=(c)"}) {
+    auto res = http.Post(std::string("/collect?") + query, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  EXPECT_EQ(http.Get("/control/hits")->body, "v=1&el=a%20b\nv=1&el=(c)\n");
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "analytics/tracker.h"
+#include "net/collect_server.h"
+#include "platform/app_exception_event.h"
 #include "platform/ui_loop.h"
 #include "platform/wx/wx_ui_loop.h"
 
@@ -14,6 +17,10 @@ namespace {
 class TGuiTestApp : public wxApp {
  public:
   bool OnInit() override { return true; }
+  // As the program's own application does.
+  bool OnExceptionInMainLoop() override {
+    return mi::platform::DeliverAppException() || wxApp::OnExceptionInMainLoop();
+  }
 };
 
 void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -33,6 +40,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "gui_tests: no display; run them under scripts/xvfb.sh\n");
     return 2;
   }
+  // The windows' analytics hits go to a collect server of this process,
+  // never to the demo's ports.
+  mi::test::TCollectServer collectSink;
+  mi::analytics::TTrackerSetup sinkSetup;
+  sinkSetup.collectHost = collectSink.Host();
+  mi::analytics::SetGoogleAnalyticTrackerSetup(sinkSetup);
   wxApp::SetInstance(new TGuiTestApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
     std::fprintf(stderr, "gui_tests: wx could not start\n");
@@ -50,5 +63,6 @@ int main(int argc, char** argv) {
   wxTheApp->OnRun();
   wxTheApp->OnExit();
   wxEntryCleanup();
+  mi::analytics::ShutdownGoogleAnalyticTracker();
   return result;
 }

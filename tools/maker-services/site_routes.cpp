@@ -14,8 +14,8 @@ void AddSiteRoutes(httplib::Server& http) {
     res.set_content("Unknown redirect\n", "text/plain");
   });
   // The ad server (GET /www/delivery/afr.php, its banners and view beacons)
-  // and the analytics collect endpoint (POST /collect) belong here; until
-  // they are served they answer 404, and their requests are still recorded.
+  // belongs here; until it is served it answers 404, and its requests are
+  // still recorded.
 }
 
 }  // namespace mi::tools
