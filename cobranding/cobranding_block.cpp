@@ -13,6 +13,8 @@ namespace mi::cobranding {
 namespace {
 
 constexpr off_t kWindow = 1024;
+// Windows are read 64 at a time: a read per window costs more than the scan.
+constexpr off_t kWindowsPerRead = 64;
 
 // Reads exactly size bytes at offset; false on a short read or an error.
 bool ReadAt(int fd, char* into, size_t size, off_t offset) {
@@ -44,17 +46,22 @@ std::optional<TCobrandingBlockPlace> LocateCobrandingBlock(int fd) {
   const off_t fileSize = st.st_size;
 
   std::optional<off_t> closing;
-  // Each window is read with the marker's length less one byte after it, so a
-  // marker that starts in the window and runs past its end is still seen.
-  std::vector<char> buffer(static_cast<size_t>(kWindow + markerSize - 1));
-  for (off_t windowEnd = fileSize; windowEnd > 0;) {
-    const off_t windowStart = std::max<off_t>(0, windowEnd - kWindow);
-    const off_t readEnd = std::min(fileSize, windowEnd + markerSize - 1);
-    if (!ReadAt(fd, buffer.data(), static_cast<size_t>(readEnd - windowStart), windowStart)) return std::nullopt;
-    for (off_t at = windowEnd - 1; at >= windowStart; --at) {
-      const char* p = buffer.data() + (at - windowStart);
-      if (*p != '@' || at + markerSize > readEnd) continue;
-      if (std::memcmp(p, marker.data(), marker.size()) != 0) continue;
+  // Each read holds the marker's length less one byte after its windows, so
+  // a marker that starts in the last of them and runs past its end is seen.
+  std::vector<char> buffer(static_cast<size_t>(kWindow * kWindowsPerRead + markerSize - 1));
+  for (off_t readStart = fileSize; readStart > 0;) {
+    const off_t windowsEnd = readStart;
+    readStart = std::max<off_t>(0, windowsEnd - kWindow * kWindowsPerRead);
+    const off_t readEnd = std::min(fileSize, windowsEnd + markerSize - 1);
+    if (!ReadAt(fd, buffer.data(), static_cast<size_t>(readEnd - readStart), readStart)) return std::nullopt;
+    // From the last byte of the windows to the first, at each "@".
+    const char* base = buffer.data();
+    for (size_t left = static_cast<size_t>(windowsEnd - readStart); left > 0;) {
+      const char* p = static_cast<const char*>(::memrchr(base, '@', left));
+      if (!p) break;
+      left = static_cast<size_t>(p - base);
+      const off_t at = readStart + static_cast<off_t>(left);
+      if (at + markerSize > readEnd || std::memcmp(p, marker.data(), marker.size()) != 0) continue;
       if (!closing) {
         closing = at;
       } else if (at + markerSize <= *closing) {
@@ -63,7 +70,6 @@ std::optional<TCobrandingBlockPlace> LocateCobrandingBlock(int fd) {
         return TCobrandingBlockPlace{at, at + markerSize, *closing, *closing + markerSize};
       }
     }
-    windowEnd = windowStart;
   }
   return std::nullopt;
 }

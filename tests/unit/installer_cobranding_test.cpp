@@ -51,8 +51,9 @@ TEST(InstallerCobranding, ReadsTheBlockOfAProgramFile) {
   const TExpected none{};
   std::string splitLogo;
   for (size_t i = 0; i < kLogoBase64.size(); i += 5) splitLogo += kLogoBase64.substr(i, 5) + "\r\n  ";
-  // A marker that starts 11 bytes before the edge of the last 1024-byte window.
-  const std::string straddlingTail(1024 - kMarker.size() + 11, 'T');
+  // A closing marker that starts 11 bytes before a window edge 64 KiB from
+  // the end, where one read of the file ends as well.
+  const std::string straddlingTail(64 * 1024 - kMarker.size() + 11, 'T');
 
   struct {
     const char* name;
