@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cobranding/base64_text.h"
 #include "cobranding/cobranding_block.h"
@@ -55,11 +56,12 @@ TEST(InstallerCobranding, ReadsTheBlockOfAProgramFile) {
   // the end, where one read of the file ends as well.
   const std::string straddlingTail(64 * 1024 - kMarker.size() + 11, 'T');
 
-  struct {
+  struct TCase {
     const char* name;
     std::string file;
     TExpected expected;
-  } cases[] = {
+  };
+  std::vector<TCase> cases = {
       {"no marker", kProgram, none},
       {"one marker", kProgram + kMarker + kFullDocument, none},
       {"block at the end", kProgram + Block(kFullDocument), full},
@@ -116,6 +118,15 @@ TEST(InstallerCobranding, ReadsTheBlockOfAProgramFile) {
        {"", "", "u", ""}},
   };
   mi::test::TScratchDir dir("cobranding");
+  std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE cobranding [<!ENTITY e0 \"" + std::string(40, 'a') + "\">";
+  for (int i = 1; i <= 12; ++i) {
+    laughs += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) laughs += "&e" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><cobranding><company_name>&e12;</company_name><cobrand_id>I</cobrand_id></cobranding>";
+  cases.push_back({"entities that would grow to 40 TB", kProgram + Block(laughs), none});
+
   for (const auto& tc : cases) {
     const std::string path = dir / "installer";
     mi::test::WriteWholeFile(path, tc.file);
