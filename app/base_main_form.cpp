@@ -16,15 +16,17 @@
 #include <wx/generic/stattextg.h>
 
 #include "analytics/tracker.h"
-#include "cobranding/installer_cobranding.h"
 #include "app/agreement_viewer.h"
 #include "app/cancel_button.h"
 #include "app/field_hint.h"
 #include "app/launch_mode.h"
 #include "app/logo_picture.h"
 #include "app/percent_gauge.h"
+#include "cobranding/installer_cobranding.h"
 #include "platform/process_exit.h"
+#include "platform/resources.h"
 #include "platform/shell_open.h"
+#include "platform/wx/wx_picture.h"
 #include "profile/constants.h"
 
 namespace mi::app {
