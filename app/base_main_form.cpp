@@ -21,9 +21,11 @@
 #include "app/core/warning_text.h"
 #include "app/field_hint.h"
 #include "app/launch_mode.h"
+#include "app/logo_picture.h"
 #include "app/percent_gauge.h"
 #include "diag/exception_handler.h"
 #include "platform/app_exception_event.h"
+#include "cobranding/installer_cobranding.h"
 #include "platform/process_exit.h"
 #include "platform/resources.h"
 #include "platform/shell_open.h"
@@ -272,10 +274,7 @@ void TfmBaseMainForm::FormCreate() {
 }
 
 void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
-  // A partner's logo from the co-branding block is not built yet; the
-  // built-in picture is shown.
-  auto png = platform::FindResource("WELCOME");
-  image->SetBitmap(png ? platform::BitmapFromPng(*png) : wxBitmap());
+  image->SetBitmap(LogoPicture(cobranding::GetInstallerCobranding()));
 }
 
 void TfmBaseMainForm::timerPromoTimer() {

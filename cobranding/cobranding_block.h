@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mi::cobranding {
+
+// The text that opens and closes a co-branding block appended to the
+// program file.
+std::string_view CobrandingMarker();
+
+// Where a block lies in a file: the opening marker starts at `opening`, the
+// document is [dataStart, dataEnd), the closing marker ends at `closingEnd`.
+struct TCobrandingBlockPlace {
+  off_t opening = 0;
+  off_t dataStart = 0;
+  off_t dataEnd = 0;
+  off_t closingEnd = 0;
+};
+
+// Scans the open file backwards in windows of 1024 bytes: the last marker is
+// the closing one, the nearest whole marker before it the opening one.
+// nullopt without two markers or when the file cannot be read.
+std::optional<TCobrandingBlockPlace> LocateCobrandingBlock(int fd);
+
+// The document between the markers into target; false without a block.
+bool FindCobrandingBlock(int fd, std::string& target);
+
+}  // namespace mi::cobranding

@@ -1,0 +1,34 @@
+#include "cobranding/installer_cobranding.h"
+
+#include <fcntl.h>
+
+#include "cobranding/cobranding_block.h"
+#include "platform/unique_fd.h"
+
+namespace mi::cobranding {
+
+// The program file is read in place through one descriptor, not copied: the
+// bytes are the same, and nothing is left behind if the process dies.
+TInstallerCobranding::TInstallerCobranding() { Read("/proc/self/exe"); }
+
+TInstallerCobranding::TInstallerCobranding(const std::string& programFile) { Read(programFile); }
+
+void TInstallerCobranding::Read(const std::string& programFile) noexcept {
+  try {
+    platform::TUniqueFd fd(::open(programFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.Valid()) return;
+    std::string document;
+    if (!FindCobrandingBlock(fd.Get(), document)) return;
+    ParseCobrandingXml(document, fields_);
+  } catch (...) {
+    // Branding is optional: out of memory while reading it leaves the
+    // installer unbranded rather than failing its start.
+  }
+}
+
+const TInstallerCobranding& GetInstallerCobranding() {
+  static const TInstallerCobranding instance;
+  return instance;
+}
+
+}  // namespace mi::cobranding

@@ -1,0 +1,199 @@
+// The cobrand tool on the built installer, and the branded installer's logo
+// on a real window.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "child_process.h"
+#include "cobranding/cobranding_block.h"
+#include "cobranding/installer_cobranding.h"
+#include "file_text.h"
+#include "platform/png_decoder.h"
+#include "platform/resources.h"
+
+// Last: Xlib defines names (None, Bool) that gtest uses.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using mi::test::ReadAll;
+using mi::test::TChildProcess;
+
+const std::string kInstaller = MI_BUILD_DIR "/mini-installer";
+const std::string kPartnerLogo = MI_SOURCE_DIR "/tests/fixtures/partner-logo.png";
+
+int Count(const std::string& text, std::string_view part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The pixels of a window's area as the X server has them, RGB.
+std::vector<std::uint8_t> ScreenPixels(unsigned long window, int x, int y, int width, int height) {
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return {};
+  XImage* image = XGetImage(display.get(), window, x, y, width, height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<std::uint8_t> rgb;
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return static_cast<std::uint8_t>((pixel >> shift) & mask);
+  };
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) {
+      const unsigned long pixel = XGetPixel(image, col, row);
+      rgb.push_back(channel(pixel, image->red_mask));
+      rgb.push_back(channel(pixel, image->green_mask));
+      rgb.push_back(channel(pixel, image->blue_mask));
+    }
+  XDestroyImage(image);
+  return rgb;
+}
+
+// Pixels that match the picture where it is opaque, out of those opaque ones.
+std::pair<int, int> OpaqueMatches(const std::vector<std::uint8_t>& rgb, const mi::platform::TRgbaPicture& picture) {
+  int opaque = 0, same = 0;
+  for (size_t i = 0; i < size_t{picture.width} * picture.height && i * 3 + 2 < rgb.size(); ++i) {
+    if (picture.rgba[i * 4 + 3] != 255) continue;
+    ++opaque;
+    if (std::equal(rgb.begin() + i * 3, rgb.begin() + i * 3 + 3, picture.rgba.begin() + i * 4)) ++same;
+  }
+  return {same, opaque};
+}
+
+class CobrandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("cobrand-test-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::optional<int> Cobrand(std::vector<std::string> args) {
+    args.insert(args.begin(), MI_BUILD_DIR "/tools/cobrand/cobrand");
+    TChildProcess tool(args, {}, TChildProcess::TOutput::StdoutAndStderr);
+    return tool.Wait(30s);
+  }
+  std::optional<int> Brand(const std::string& input, const std::string& output, const std::string& name,
+                           const std::string& id = "acme-7") {
+    return Cobrand({"--company-name", name, "--cobrand-id", id, "--company-url", "https://acme.example/?a=1&b=<2>",
+                    "--logo", kPartnerLogo, input, output});
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(CobrandTest, BrandsACopyAndReplacesAnEarlierBlock) {
+  const std::string original = ReadAll(kInstaller);
+  ASSERT_FALSE(original.empty());
+  ASSERT_EQ(Brand(kInstaller, Path("first"), "Acme & Co"), 0);
+  ASSERT_EQ(Brand(Path("first"), Path("second"), "Beta <Ltd>", "beta-9"), 0);
+  EXPECT_EQ(ReadAll(kInstaller), original) << "the input is never changed";
+
+  mi::cobranding::TInstallerCobranding branded(Path("second"));
+  EXPECT_TRUE(branded.IsExist());
+  EXPECT_EQ(branded.CompanyName(), "Beta <Ltd>");
+  EXPECT_EQ(branded.CobranderId(), "beta-9");
+  EXPECT_EQ(branded.CompanyUrl(), "https://acme.example/?a=1&b=<2>");
+  EXPECT_EQ(branded.AboutLogo(), ReadAll(kPartnerLogo));
+  const std::string second = ReadAll(Path("second"));
+  EXPECT_EQ(Count(second, mi::cobranding::CobrandingMarker()), 2) << "one block, not two";
+  EXPECT_EQ(second.substr(0, original.size()), original) << "the program as built comes first";
+  EXPECT_TRUE(fs::status(Path("second")).permissions() == fs::status(kInstaller).permissions());
+}
+
+TEST_F(CobrandTest, RefusesWhatWouldNotMakeAWorkingCopy) {
+  const std::string marker(mi::cobranding::CobrandingMarker());
+  WriteText(Path("not-a-logo.png"), "GIF89a");
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"marker in the name", {"--company-name", "x" + marker, "--cobrand-id", "i", kInstaller, Path("out")}},
+      {"marker in the address",
+       {"--company-name", "n", "--cobrand-id", "i", "--company-url", marker, kInstaller, Path("out")}},
+      {"no identifier", {"--company-name", "n", kInstaller, Path("out")}},
+      {"control character", {"--company-name", "a\x01" "b", "--cobrand-id", "i", kInstaller, Path("out")}},
+      {"logo that is no PNG",
+       {"--company-name", "n", "--cobrand-id", "i", "--logo", Path("not-a-logo.png"), kInstaller, Path("out")}},
+      {"missing logo", {"--company-name", "n", "--cobrand-id", "i", "--logo", Path("none.png"), kInstaller, Path("out")}},
+      {"missing input", {"--company-name", "n", "--cobrand-id", "i", Path("none"), Path("out")}},
+  };
+  for (const auto& tc : cases) {
+    EXPECT_EQ(Cobrand(tc.args), 1) << tc.name;
+    EXPECT_FALSE(fs::exists(Path("out"))) << tc.name;
+  }
+
+  fs::copy_file(kInstaller, Path("input"));
+  fs::create_symlink(Path("input"), Path("link"));
+  const std::string before = ReadAll(Path("input"));
+  EXPECT_EQ(Brand(Path("input"), Path("input"), "n"), 1) << "output over the input";
+  EXPECT_EQ(Brand(Path("input"), Path("link"), "n"), 1) << "output over a link to the input";
+  EXPECT_EQ(ReadAll(Path("input")), before);
+}
+
+// The branded copy is still a whole program: its ELF notes read as before.
+TEST_F(CobrandTest, BrandedCopyKeepsItsNotes) {
+  ASSERT_EQ(Brand(kInstaller, Path("branded"), "Acme"), 0);
+  auto notes = [](const std::string& file) {
+    TChildProcess readelf({"/usr/bin/readelf", "--notes", "--wide", file});
+    std::string text;
+    while (auto line = readelf.ReadLine(10s)) text += *line + "\n";
+    EXPECT_EQ(readelf.Wait(10s), 0);
+    return text;
+  };
+  const std::string original = notes(kInstaller);
+  EXPECT_NE(original.find("NT_GNU_BUILD_ID"), std::string::npos) << original;
+  EXPECT_EQ(notes(Path("branded")), original);
+}
+
+// The partner's logo where the wizard shows its logo, the built-in one
+// without a block. The agreement page's logo is 106 x 106 at (50, 15).
+TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
+  ASSERT_EQ(Brand(kInstaller, Path("branded-installer"), "Acme"), 0);
+  const auto partner = mi::platform::DecodePng(ReadAll(kPartnerLogo));
+  const auto welcome = mi::platform::DecodePng(*mi::platform::FindResource("WELCOME"));
+  ASSERT_TRUE(partner && welcome);
+
+  struct {
+    const char* name;
+    std::string program;
+    const mi::platform::TRgbaPicture& shows;
+  } cases[] = {{"branded", Path("branded-installer"), *partner}, {"unbranded", kInstaller, *welcome}};
+  for (const auto& tc : cases) {
+    fs::create_directories(dir_ / "tmp");
+    TChildProcess installer({tc.program}, {"HOME=" + dir_.string(), "TMPDIR=" + (dir_ / "tmp").string()},
+                            TChildProcess::TOutput::StdoutAndStderr);
+    TChildProcess search({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
+                          "^Merquill for Cartora Installation$"});
+    const auto id = search.ReadLine(20s);
+    ASSERT_TRUE(id) << tc.name << ": the wizard did not show";
+    const unsigned long window = std::stoul(*id);
+    std::pair<int, int> matches{0, 0};
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms)) {
+      matches = OpaqueMatches(ScreenPixels(window, 50, 15, 106, 106), tc.shows);
+      if (matches.second > 1000 && matches.first == matches.second) break;
+    }
+    EXPECT_GT(matches.second, 1000) << tc.name;
+    EXPECT_EQ(matches.first, matches.second) << tc.name << ": pixels that differ from the expected logo";
+  }
+}
+
+}  // namespace
