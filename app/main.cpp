@@ -10,6 +10,7 @@
 #include "app/main_form.h"
 #include "net/win_inet_error.h"
 #include "platform/wx/wx_ui_loop.h"
+#include "promo/adds_downloader.h"
 
 class TMiniInstallerApp : public wxApp {
  public:
@@ -17,12 +18,21 @@ class TMiniInstallerApp : public wxApp {
     // Our parameters are the installer's, not wx's: no base OnInit, which
     // would parse them as wx options.
     mi::platform::SetUiLoop(&uiLoop_);
+    // The ad fetch belongs to the process and starts with the window.
+    mi::promo::GetAddsDownloader();
     std::vector<std::string> params;
     for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
     SetTopWindow(form);
     form->Show();
     return true;
+  }
+
+  int OnExit() override {
+    // The fetch threads hand their ads over through this loop: they end
+    // before it goes.
+    mi::promo::GetAddsDownloader().StopFetches();
+    return wxApp::OnExit();
   }
 
   // An exception that escapes an event handler is reported and the window

@@ -73,8 +73,9 @@ class TAdServer {
     server_.Get("/banner", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(SolidPng(BannerColour(std::stoi(req.get_param_value("n")))), "image/png");
     });
-    server_.Get("/huge-banner", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(SolidPng(0x123456, 4096, 4096), "image/png");
+    // One column wider than a banner may be.
+    server_.Get("/wide-banner", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(SolidPng(0x123456, 2049, 175), "image/png");
     });
     server_.Get("/jpeg-banner", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00", 16) + std::string(600, 'j'),

@@ -13,9 +13,9 @@ void AddSiteRoutes(httplib::Server& http) {
     res.status = 404;
     res.set_content("Unknown redirect\n", "text/plain");
   });
-  // The ad server (GET /www/delivery/afr.php, its banners and view beacons)
-  // and the analytics collect endpoint (POST /collect) belong here; until
-  // they are served they answer 404, and their requests are still recorded.
+  // The analytics collect endpoint (POST /collect) belongs here; until it is
+  // served it answers 404, and its requests are still recorded. The ad server
+  // has routes of its own (ad_routes.cpp).
 }
 
 }  // namespace mi::tools
