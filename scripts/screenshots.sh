@@ -74,4 +74,5 @@ for _ in $(seq 1 100); do
   curl -s "http://127.0.0.1:$http_port/control/ads" | grep -q 'beacons=[1-9]' && break
   sleep 0.1
 done
+sleep 3  # a few percent into the download
 shoot docs/wizard-ads.png
