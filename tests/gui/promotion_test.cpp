@@ -97,14 +97,13 @@ TEST_F(PromotionTest, StoppingShowsTheStartPageOfTheMode) {
   }
 }
 
+// The number the server gave an ad, from its click-through address.
+int NumberOf(const promo::TAdd& add) { return std::stoi(add.Url().substr(add.Url().find("bannerid=") + 9)); }
+
 TEST_F(PromotionTest, AdsTakeTurnsEveryStepEachWithItsBeaconAndANewStartBeginsWithTheFirst) {
   auto& f = OpenWithAds(TAdServer::kOpenXPage);
   const auto& ads = f.AddsDownloader().Adds();
   ASSERT_EQ(ads.size(), 10u);
-  // The number the server gave an ad, from its click-through address.
-  auto numberOf = [](const promo::TAdd& add) {
-    return std::stoi(add.Url().substr(add.Url().find("bannerid=") + 9));
-  };
 
   f.StartPromotion();
   for (int step = 0; step < 12; ++step) {
@@ -113,17 +112,35 @@ TEST_F(PromotionTest, AdsTakeTurnsEveryStepEachWithItsBeaconAndANewStartBeginsWi
     const promo::TAdd& expected = *ads[step % 10];
     EXPECT_EQ(f.ActiveTopPage(), f.tsOnlineAdds);
     EXPECT_EQ(f.CurrentAddUrl(), expected.Url());
-    EXPECT_EQ(ShownAdColour(f), BannerColour(numberOf(expected)));
+    EXPECT_EQ(ShownAdColour(f), BannerColour(NumberOf(expected)));
     EXPECT_TRUE(SettleUntil([&] { return server_.BeaconCount() == step + 1; }));
   }
   EXPECT_EQ(f.pcTop->GetSize().y, 185);
-  EXPECT_EQ(server_.BeaconTargets().back(), "/beacon?bannerid=" + std::to_string(numberOf(*ads[1])) +
+  EXPECT_EQ(server_.BeaconTargets().back(), "/beacon?bannerid=" + std::to_string(NumberOf(*ads[1])) +
                                                 "&zoneid=38&cb=9");
 
   f.StopPromotion();
   f.StartPromotion();
   f.timerPromoTimer();
   EXPECT_EQ(f.CurrentAddUrl(), ads[0]->Url()) << "a new start shows the first ad first";
+}
+
+TEST_F(PromotionTest, ASingleAdIsShownAtEveryStepWithItsBeaconEachTime) {
+  server_.SetAdsToServe(1);
+  server_.SetZonePage(TAdServer::kOpenXPage);
+  TObservedForm::nextAdZoneUrl = server_.ZoneUrl();
+  auto& f = Open();
+  ASSERT_TRUE(SettleUntil([&] { return f.AddsDownloader().FetchesFinished(); }));
+  ASSERT_EQ(f.AddsDownloader().Adds().size(), 1u);
+  const std::string url = f.AddsDownloader().Adds()[0]->Url();
+
+  f.StartPromotion();
+  for (int step = 0; step < 3; ++step) {
+    f.timerPromoTimer();
+    EXPECT_EQ(f.ActiveTopPage(), f.tsOnlineAdds);
+    EXPECT_EQ(f.CurrentAddUrl(), url);
+    EXPECT_TRUE(SettleUntil([&] { return server_.BeaconCount() == step + 1; })) << step;
+  }
 }
 
 TEST_F(PromotionTest, AnAdThatCannotBeShownDropsAllAdsForAPromoInTheSameStep) {

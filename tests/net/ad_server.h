@@ -64,7 +64,7 @@ class TAdServer {
         std::lock_guard lock(mutex_);
         zoneQueries_.push_back(req.params);
         n = static_cast<int>(zoneQueries_.size());
-        page = zonePage_;
+        if (n <= adsToServe_) page = zonePage_;
       }
       Replace(page, "{base}", Url(""));
       Replace(page, "{n}", std::to_string(n));
@@ -118,6 +118,11 @@ class TAdServer {
     std::lock_guard lock(mutex_);
     zonePage_ = std::move(page);
   }
+  // Zone requests after the first `count` get an empty page.
+  void SetAdsToServe(int count) {
+    std::lock_guard lock(mutex_);
+    adsToServe_ = count;
+  }
   std::vector<httplib::Params> ZoneQueries() {
     std::lock_guard lock(mutex_);
     return zoneQueries_;
@@ -143,6 +148,7 @@ class TAdServer {
   int port_ = 0;
   std::mutex mutex_;
   std::string zonePage_ = kOpenXPage;
+  int adsToServe_ = 1 << 30;
   std::vector<httplib::Params> zoneQueries_;
   std::vector<std::string> beaconTargets_;
   std::condition_variable stallCv_;
