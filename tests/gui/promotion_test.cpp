@@ -69,6 +69,7 @@ TEST_F(PromotionTest, PromosGoInOrderAndWrapAndANewStartResumesWithTheSecond) {
   }
   EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
   EXPECT_EQ(f.pcTop->GetSize().y, 185);
+  EXPECT_EQ(f.PromoImage->GetRect(), wxRect(1, 0, 518, 175)) << "the picture is centred in its control";
 
   f.StopPromotion();
   EXPECT_FALSE(f.timerPromo.IsRunning());
