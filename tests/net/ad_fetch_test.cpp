@@ -5,6 +5,7 @@
 #include "net/ad_server.h"
 #include "net/worker_fixture.h"
 #include "promo/adds_downloader.h"
+#include "promo/beacon_sender.h"
 
 namespace mi::test {
 namespace {
@@ -141,6 +142,28 @@ TEST_F(AdFetchTest, DestructionAbortsAStalledFetch) {
   downloader->DownloadAndCacheAds(ads_.Url("/stall?zoneid=38"), 1);
   while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
   downloader.reset();
+}
+
+// Beacons wait behind a stalled one, but only so many: the rest are dropped.
+TEST_F(AdFetchTest, BeaconsQueueBehindAStalledOneUpToALimit) {
+  mi::promo::TBeaconSender beacons;
+  beacons.Request(ads_.Url("/stall"));
+  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 20; ++i) beacons.Request(ads_.Url("/beacon?i=" + std::to_string(i)));
+  ads_.ReleaseStalls();
+  while (ads_.BeaconCount() < int(mi::promo::TBeaconSender::kMaxQueued)) std::this_thread::sleep_for(5ms);
+  beacons.Request(ads_.Url("/beacon?i=last"));
+  while (ads_.BeaconTargets().back() != "/beacon?i=last") std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(ads_.BeaconCount(), int(mi::promo::TBeaconSender::kMaxQueued) + 1);
+  EXPECT_EQ(ads_.BeaconTargets()[0], "/beacon?i=0");
+}
+
+// As with the fetch: the stall is released only after the sender has gone.
+TEST_F(AdFetchTest, DestroyingTheBeaconSenderAbortsAStalledBeacon) {
+  auto beacons = std::make_unique<mi::promo::TBeaconSender>();
+  beacons->Request(ads_.Url("/stall"));
+  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  beacons.reset();
 }
 
 }  // namespace

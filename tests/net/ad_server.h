@@ -102,13 +102,18 @@ class TAdServer {
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~TAdServer() {
+    ReleaseStalls();
+    server_.stop();
+    thread_.join();
+  }
+
+  // /stall answers 404 from now on, also to the requests it holds.
+  void ReleaseStalls() {
     {
       std::lock_guard lock(mutex_);
       released_ = true;
     }
     stallCv_.notify_all();
-    server_.stop();
-    thread_.join();
   }
 
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
