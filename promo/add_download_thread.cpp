@@ -69,10 +69,6 @@ void TAddDownloadThread::Abort() {
   sync_.Abandon();
 }
 
-void TAddDownloadThread::Join() {
-  if (thread_.joinable()) thread_.join();
-}
-
 void TAddDownloadThread::Fetch(const std::string& url, std::size_t cap, std::string& out) {
   out.clear();
   TCappedSink sink(out, cap);

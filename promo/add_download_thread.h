@@ -26,7 +26,8 @@ std::int64_t LocalClockSeconds();
 
 // One ad fetch: the zone page, the three addresses cut out of it, the
 // banner. Its end hands the ad (or none) to the UI thread and waits there
-// until the handler has run. Created, started and joined on the UI thread.
+// until the handler has run. Created and started on the UI thread; the
+// destructor joins.
 class TAddDownloadThread {
  public:
   using TOnTerminate = std::function<void(TAddDownloadThread& sender)>;
@@ -44,7 +45,6 @@ class TAddDownloadThread {
   // Any thread: the running request fails at once, the handover is refused.
   void Abort();
   bool Finished() const { return finished_.load(); }
-  void Join();
 
   // UI thread, inside the terminate handler: takes the finished ad.
   std::unique_ptr<TAdd> TakeAdd() { return std::move(FAdd); }
