@@ -32,6 +32,7 @@
 #include "platform/temp_files.h"
 #include "platform/wx/wx_picture.h"
 #include "profile/constants.h"
+#include "promo/wx/promotion.h"
 
 namespace mi::app {
 
@@ -121,10 +122,13 @@ void TfmBaseMainForm::BuildTopPages() {
   lblHeaderProgress = AddLabel(tsProgressTop, "Merquill Setup Wizard", wxPoint(172, 15), SansFont(23, true));
   lblTextProgress = AddLabel(tsProgressTop, "Please wait", wxPoint(171, 53), SansFont(14));
 
+  // Both pictures take the page's width less their margins, 175 high.
   tsPromo = AddPage(pcTop);
-  PromoImage = new wxStaticBitmap(tsPromo, wxID_ANY, wxNullBitmap, wxPoint(0, 0), wxSize(kClientWidth, 185));
+  PromoImage = new wxStaticBitmap(tsPromo, wxID_ANY, wxNullBitmap, wxPoint(1, 0), wxSize(kClientWidth - 16, 175));
   tsOnlineAdds = AddPage(pcTop);
-  imgOnlineAdds = new wxStaticBitmap(tsOnlineAdds, wxID_ANY, wxNullBitmap, wxPoint(0, 0), wxSize(kClientWidth, 185));
+  imgOnlineAdds = new wxStaticBitmap(tsOnlineAdds, wxID_ANY, wxNullBitmap, wxPoint(5, 0),
+                                     wxSize(kClientWidth - 26, 175));
+  imgOnlineAdds->SetCursor(wxCursor(wxCURSOR_HAND));
 
   tsUpdate = AddPage(pcTop);
   Image2 = new wxStaticBitmap(tsUpdate, wxID_ANY, wxNullBitmap, wxPoint(3, 10), wxSize(110, 110));
@@ -214,6 +218,7 @@ void TfmBaseMainForm::BindWindowEvents() {
     HideFieldHint();
     ShowServiceLevelAgreement(this);
   });
+  imgOnlineAdds->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { imgOnlineAddsClick(); });
   btUpdateUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btUpdateUpdateBottomClick(); });
   btCancelUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btCancelUpdateBottomClick(); });
 }
@@ -241,7 +246,7 @@ void TfmBaseMainForm::FormCreate() {
   // makes it with its own default id.
   analytics::GetGoogleAnalyticTracker();
   CreateCancelButtons();
-  // The ad fetch (GetAdZoneUrl(), 10 ads) is not built yet.
+  CreatePromotion();
   FUpdateMode = IsUpdateModeCommandLine(params_);
   platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
   BindWindowEvents();
@@ -275,10 +280,6 @@ void TfmBaseMainForm::FormCreate() {
 
 void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
   image->SetBitmap(LogoPicture(cobranding::GetInstallerCobranding()));
-}
-
-void TfmBaseMainForm::timerPromoTimer() {
-  // The promotion rotation is not built yet.
 }
 
 std::string TfmBaseMainForm::ParamStr(std::size_t index) const {
@@ -341,7 +342,7 @@ int TfmBaseMainForm::GetBottomPageHeight(wxWindow* page) const {
   return pcBottom->GetSize().y;
 }
 
-// --- start pages, promotion ---
+// --- start pages ---
 
 void TfmBaseMainForm::ReturnToStartPage(const std::string& text) {
   ShowBottomPage(FUpdateMode ? tsUpdateBottom : tsInput);
@@ -361,16 +362,6 @@ void TfmBaseMainForm::ReturnToStartPage(const std::string& text) {
   dialog.ShowModal();
 }
 
-void TfmBaseMainForm::StartPromotion() {
-  // The slideshow and the ads are not built yet: the promotion page shows
-  // while they would run.
-  ShowTopPage(tsPromo);
-}
-
-void TfmBaseMainForm::StopPromotion() {
-  timerPromo.Stop();
-  ShowTopPage(FUpdateMode ? tsUpdate : tsMain);
-}
 
 // --- hints and agreements ---
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,11 @@
 
 namespace mi::net {
 class TDownloader;
+}
+namespace mi::promo {
+class TAddsDownloader;
+class TPromoInfo;
+class TPromotion;
 }
 
 namespace mi::app {
@@ -65,8 +71,14 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   void HideFieldHint();
   const TFieldHint& FieldHint() const { return *hint_; }
 
+  // The promotion rotation (promotion_flow.cpp).
   virtual void StartPromotion();
   virtual void StopPromotion();
+  void ShowNextPromotion();
+  virtual void FillPromoList(mi::promo::TPromoInfo& list);
+  void imgOnlineAddsClick();
+  // The click-through address of the ad on show.
+  const std::string& CurrentAddUrl() const;
 
   // False, with a hint at the first unticked box, unless both are ticked.
   bool ValidateAgreements();
@@ -183,6 +195,9 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   virtual void FormCreate();
   virtual void LoadLogo(wxStaticBitmap* image);
   virtual void timerPromoTimer();
+  // Where the rotation finds the ads and the promo list: the process's own.
+  virtual mi::promo::TAddsDownloader& AddsDownloader();
+  virtual std::unique_ptr<mi::promo::TPromoInfo>& PromoListSlot();
 
  private:
   void RunInstallSteps(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
@@ -196,6 +211,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   void CommonKeyDown(wxKeyEvent& event);
   void OnActivateApp(wxActivateEvent& event);
   void OpenReleaseNotes();
+  void CreatePromotion();
 
   std::vector<std::string> params_;
   std::string applicationTitle_;
@@ -203,6 +219,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   std::string releaseNotesAddress_;
   TFieldHint* hint_ = nullptr;
   wxTimer timerMarquee_;
+  std::unique_ptr<mi::promo::TPromotion> promotion_;
 };
 
 }  // namespace mi::app

@@ -13,6 +13,7 @@
 #include "platform/app_exception_event.h"
 #include "platform/temp_files.h"
 #include "platform/wx/wx_ui_loop.h"
+#include "promo/adds_downloader.h"
 
 class TMiniInstallerApp : public wxApp {
  public:
@@ -25,12 +26,21 @@ class TMiniInstallerApp : public wxApp {
     // A file-size limit fails the setup's write, which the download reports,
     // instead of killing the installer without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The ad fetch belongs to the process and starts with the window.
+    mi::promo::GetAddsDownloader();
     std::vector<std::string> params;
     for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
     SetTopWindow(form);
     form->Show();
     return true;
+  }
+
+  int OnExit() override {
+    // The fetch threads hand their ads over through this loop: they end
+    // before it goes.
+    mi::promo::GetAddsDownloader().StopFetches();
+    return wxApp::OnExit();
   }
 
   // An exception that escapes an event handler goes to the exception event

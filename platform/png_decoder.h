@@ -14,9 +14,18 @@ struct TRgbaPicture {
   std::vector<std::uint8_t> rgba;
 };
 
+// What a decode may take: pictures from outside (banners, partner logos)
+// must not be able to claim more memory than these allow.
+struct TPngLimits {
+  std::uint32_t maxWidth = 8192;
+  std::uint32_t maxHeight = 8192;
+  std::uint64_t maxInputBytes = 32u * 1024 * 1024;
+  std::uint64_t maxDecodedBytes = 64u * 1024 * 1024;  // width * height * 4
+};
+
 // Decodes PNG bytes with libpng; nullopt for anything that is not a whole,
-// valid PNG or is larger than maxPixels.
-std::optional<TRgbaPicture> DecodePng(std::string_view bytes,
-                                      std::uint64_t maxPixels = 16u * 1024 * 1024);
+// valid PNG or that is over one of the limits. The limits are checked against
+// the header before any picture memory is taken.
+std::optional<TRgbaPicture> DecodePng(std::string_view bytes, const TPngLimits& limits = {});
 
 }  // namespace mi::platform

@@ -5,7 +5,8 @@
 #   demo.sh update             the update road: the installed demo-app starts the
 #                              installer in update mode, which closes and replaces it
 # DEMO_DOWNLOAD_SECONDS (default 15, 0 for full speed) paces the setup download
-# so the progress and the promotion can be watched.
+# so the progress and the promotion can be watched. DEMO_ADS=off keeps the ad
+# server's zone page empty, so the built-in promo pictures show instead of ads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -26,7 +27,7 @@ if [ "$seconds" -gt 0 ] && [ -f "$setup" ]; then
   rate=$(( $(stat -c %s "$setup") / seconds + 1 ))
 fi
 services_out=$(mktemp)
-"$bin/tools/maker-services/maker-services" --download-rate "$rate" >"$services_out" 2>&1 &
+"$bin/tools/maker-services/maker-services" --download-rate "$rate" --ads "${DEMO_ADS:-ok}" >"$services_out" 2>&1 &
 services_pid=$!
 trap 'kill "$services_pid" 2>/dev/null || true; rm -f "$services_out"' EXIT
 trap 'exit 130' INT TERM

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git openssl ca-certificates
   libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
-  libgtk-3-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils
+  libgtk-3-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl
 )
 missing=()
 for p in "${packages[@]}"; do

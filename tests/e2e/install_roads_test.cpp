@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -129,6 +130,13 @@ class InstallRoadsTest : public ::testing::Test {
     ASSERT_EQ(res->status, 200) << path << ": " << res->body;
   }
   std::string ServicesLog() { return httplib::Client("127.0.0.1", ServicesHttpPort()).Get("/control/log")->body; }
+  std::string AdStatus() { return httplib::Client("127.0.0.1", ServicesHttpPort()).Get("/control/ads")->body; }
+  // A counter of the ad server's status line, "... name=N ...".
+  int AdCounter(const std::string& name) {
+    const std::string status = " " + AdStatus();
+    const auto at = status.find(" " + name + "=");
+    return at == std::string::npos ? -1 : std::stoi(status.substr(at + name.size() + 2));
+  }
 
   void StartInstaller(std::vector<std::string> params = {}, std::vector<std::string> environment = {}) {
     params.insert(params.begin(), MI_BUILD_DIR "/mini-installer");
@@ -347,6 +355,39 @@ TEST_F(InstallRoadsTest, ConfirmedCancelDuringTheDownloadRemovesThePartialFileAn
   EXPECT_EQ(installer_->Wait(20s), 0);
   EXPECT_TRUE(SetupFiles().empty());
   EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log"));
+}
+
+// The background colour at the left edge of each of maker-services' banners.
+const char* const kBannerColours[] = {"0B7A75", "B3541E", "4A3F8C"};
+
+TEST_F(InstallRoadsTest, DownloadPageShowsTheServicesAdsAndCountsTheirViews) {
+  Control("/control/download", {{"rate", "40000"}});
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  ASSERT_TRUE(Eventually([&] { return !SetupFiles().empty() && fs::file_size(SetupFiles().front()) > 0; }));
+
+  // One showing at once, the next one ten seconds later.
+  EXPECT_TRUE(Eventually([&] { return AdCounter("beacons") >= 2; }, 40s)) << AdStatus();
+  EXPECT_EQ(AdCounter("zone"), 10);
+  const unsigned long wizard = FindWindow(kNormalTitle);
+  const std::string shot = (home_ / "ads.png").string();
+  RunTool({"/usr/bin/import", "-window", std::to_string(wizard), shot});
+  ASSERT_TRUE(fs::exists(shot));
+  const auto pixel = RunTool({"/usr/bin/convert", shot, "-format", "%[hex:p{10,100}]\n", "info:"});
+  ASSERT_TRUE(pixel);
+  // The banner is scaled to its control, which may move a channel by a step.
+  auto near = [](const std::string& a, const std::string& b) {
+    for (int i = 0; i < 6; i += 2)
+      if (std::abs(std::stoi(a.substr(i, 2), nullptr, 16) - std::stoi(b.substr(i, 2), nullptr, 16)) > 4) return false;
+    return true;
+  };
+  bool isBanner = false;
+  for (const char* colour : kBannerColours) isBanner = isBanner || near(pixel->substr(0, 6), colour);
+  EXPECT_TRUE(isBanner) << "the top area shows " << *pixel;
+
+  ClickAt(wizard, kDownloadCancel);
+  AnswerYes();
+  EXPECT_EQ(installer_->Wait(20s), 0);
 }
 
 TEST_F(InstallRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne) {

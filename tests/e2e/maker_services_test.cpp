@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <iterator>
 #include <optional>
+#include <set>
 
 #include "child_process.h"
 #include "mi/build_settings.h"
+#include "platform/plain_ui_loop.h"
+#include "promo/adds_downloader.h"
 
 namespace {
 
@@ -148,6 +152,55 @@ TEST_F(MakerServicesTest, CollectAcceptsHitsAndListsTheirQueries) {
     EXPECT_EQ(res->status, 200);
   }
   EXPECT_EQ(http.Get("/control/hits")->body, "v=1&el=a%20b\nv=1&el=(c)\n");
+}
+
+// The installer's own ad fetch against the ad server in each of its modes.
+TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
+  mi::platform::TPlainUiLoop loop;
+  mi::platform::SetUiLoop(&loop);
+  const std::string http = "http://127.0.0.1:" + std::to_string(httpPort_);
+  auto banner = [](const char* name) {
+    std::ifstream in(std::string(MI_SOURCE_DIR "/tools/maker-services/banners/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct {
+    const char* mode;
+    std::size_t ads;
+    bool jpeg, beacon;
+  } cases[] = {
+      {"ok", 3, false, true}, {"off", 0, false, false}, {"404", 0, false, false},
+      {"jpeg", 3, true, true}, {"nobeacon", 3, false, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.mode);
+    Control("/control/ads", {{"mode", tc.mode}});
+    mi::promo::TAddsDownloader downloader;
+    downloader.DownloadAndCacheAds(http + "/www/delivery/afr.php?zoneid=38", 3);
+    mi::platform::HandleMessagesUntil([&] { return downloader.FetchesFinished(); });
+    ASSERT_EQ(downloader.Adds().size(), tc.ads);
+    std::set<std::string> pictures;
+    for (const auto& add : downloader.Adds()) {
+      pictures.insert(add->PictureData());
+      EXPECT_EQ(add->Url().rfind(http + "/www/delivery/ck.php?oaparams=2__bannerid=", 0), 0u) << add->Url();
+      EXPECT_EQ(add->ViewDummyImgUrl().empty(), !tc.beacon);
+      if (tc.beacon) {
+        EXPECT_EQ(add->ViewDummyImgUrl().find("amp;"), std::string::npos);
+      }
+    }
+    if (tc.ads == 0) continue;
+    if (tc.jpeg) {
+      EXPECT_EQ(pictures, std::set<std::string>{banner("banner.jpg")});
+    } else {
+      EXPECT_EQ(pictures, (std::set<std::string>{banner("banner_1.png"), banner("banner_2.png"), banner("banner_3.png")}))
+          << "the banners take turns";
+    }
+  }
+  mi::platform::SetUiLoop(nullptr);
+
+  httplib::Client client("127.0.0.1", httpPort_);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(client.Get("/www/delivery/lg.php?bannerid=1&zoneid=38")->status, 200);
+  EXPECT_NE(client.Get("/control/ads")->body.find(" beacons=2"), std::string::npos);
+  EXPECT_EQ(client.Post("/control/ads", httplib::Params{{"mode", "loud"}})->status, 400);
 }
 
 }  // namespace

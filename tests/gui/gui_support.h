@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "promo/adds_downloader.h"
+#include "promo/promo_info.h"
 
 namespace mi::test {
 
@@ -51,15 +53,30 @@ inline const std::string kExitQuestion = "Are you sure you want to exit setup?";
 inline const std::string kCancelQuestion = "Are you sure you want to cancel progress and exit setup?";
 
 // The product window with its link request counted and answered as if the
-// user had cancelled it, which ends the flow without a dialog.
+// user had cancelled it, which ends the flow without a dialog. Its ads and
+// promo list are its own, and its ads come from adZoneUrl (by default a
+// port where nothing listens).
 class TObservedForm : public app::TfmMain {
  public:
-  using app::TfmMain::TfmMain;
+  explicit TObservedForm(std::vector<std::string> params)
+      : app::TfmMain(std::move(params)), adZoneUrl_(nextAdZoneUrl) {}
   int linkRequests = 0;
   void RequestDownloadLink(bool& failed, std::string& reply) override {
     ++linkRequests;
     FCancelPressed = true;
   }
+  std::string GetAdZoneUrl() const override { return adZoneUrl_; }
+  using app::TfmMain::timerPromoTimer;
+  promo::TAddsDownloader& AddsDownloader() override { return ads_; }
+  std::unique_ptr<promo::TPromoInfo>& PromoListSlot() override { return promoList_; }
+
+  // Read when a window is made.
+  static inline std::string nextAdZoneUrl = "http://127.0.0.1:1/www/delivery/afr.php?zoneid=38";
+
+ private:
+  const std::string adZoneUrl_;
+  promo::TAddsDownloader ads_;
+  std::unique_ptr<promo::TPromoInfo> promoList_;
 };
 
 // A button's click and a key press as the window system delivers them to

@@ -18,6 +18,7 @@ TEST_F(WizardTest, ClientSizesOfEveryStateOnTheRealWindow) {
   EXPECT_EQ(RealClientSize(&normal), wxSize(534, 249)) << "requesting the link";
 
   normal.StartPromotion();
+  normal.ShowNextPromotion();
   normal.ShowBottomPage(normal.tsProgress);
   EXPECT_EQ(RealClientSize(&normal), wxSize(534, 289)) << "downloading with a promotion";
 
@@ -89,7 +90,7 @@ TEST_F(WizardTest, CreationHandsTheProductValuesOn) {
   EXPECT_EQ(constants.BaseManagerSiteUrl(), std::string("http://") + settings::kSiteHost + "/");
   EXPECT_EQ(f.ReleaseNotesAddress(), std::string("http://") + settings::kSiteHost +
                                          "/qx_redirector.php?product_code=cartora_merquill&action=get_last_news");
-  EXPECT_EQ(f.GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
+  EXPECT_EQ(f.app::TfmMain::GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
   for (wxStaticBitmap* logo : {f.iMainLogo, f.iLogoProgress, f.Image2}) {
     ASSERT_TRUE(logo->GetBitmap().IsOk());
     EXPECT_EQ(logo->GetBitmap().GetSize(), wxSize(106, 106));

@@ -1,13 +1,14 @@
 // maker-services: one process, two loopback listeners. HTTPS carries the
 // download-link service, the setup download and the agreement pages; HTTP
-// carries the release notes, the analytics collect endpoint and the control
-// API that tests script it with.
+// carries the release notes, the ad server, the analytics collect endpoint and
+// the control API that tests script it with.
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <thread>
 
 #include "tools/maker-services/collect_routes.h"
+#include "tools/maker-services/ad_service.h"
 #include "tools/maker-services/options.h"
 #include "tools/maker-services/routes.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   mi::tools::RecordRequests(http, script);
   mi::tools::AddServiceRoutes(https, script, httpsPort, stopping);
   mi::tools::AddSiteRoutes(http);
+  mi::tools::TAdService ads(options.ads, MI_AD_BANNER_DIR);
+  mi::tools::AddAdRoutes(http, ads);
   mi::tools::AddControlRoutes(http, script);
   mi::tools::TCollectLog hits;
   mi::tools::AddCollectRoutes(http, hits);

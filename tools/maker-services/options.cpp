@@ -43,6 +43,12 @@ std::string Apply(std::string_view flag, std::string_view value, TOptions& optio
     download.failMode = *mode;
     return "";
   }
+  if (flag == "--ads") {
+    auto mode = ParseAdMode(value);
+    if (!mode) return "--ads is ok, off (or empty), 404, jpeg or nobeacon";
+    options.ads = *mode;
+    return "";
+  }
   if (flag == "--agreements") {
     auto mode = ParseAgreementMode(value);
     if (!mode) return "--agreements is ok, fail, drop or blank";
@@ -84,9 +90,12 @@ const char* UsageText() {
          "  --download-rate BPS     send the setup at this many bytes per second\n"
          "  --download-delay MS     wait before answering a download\n"
          "  --agreements MODE       ok, fail (503), drop, or blank (blanks and line breaks only)\n"
+         "  --ads MODE              ok, off (empty zone page), 404 (banner missing), jpeg (banner\n"
+         "                          not a PNG) or nobeacon\n"
          "Control API on the HTTP port: POST /control/reply (body: reply text),\n"
          "POST /control/download (fail, mode, rate, delay, file), POST /control/agreements (mode),\n"
-         "GET /control/log, POST /control/reset.\n";
+         "GET /control/log, POST /control/reset,\n"
+         "GET /control/ads (the ad counters), POST /control/ads (mode).\n";
 }
 
 }  // namespace mi::tools

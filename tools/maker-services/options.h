@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tools/maker-services/ad_service.h"
 #include "tools/maker-services/service_script.h"
 
 namespace mi::tools {
@@ -12,6 +13,7 @@ struct TOptions {
   std::string certFile;
   std::string keyFile;
   TScriptSettings script;
+  TAdMode ads = TAdMode::Ok;
 };
 
 struct TParsedOptions {

@@ -17,7 +17,7 @@ void RecordRequests(httplib::Server& server, TServiceScript& script);
 void AddServiceRoutes(httplib::Server& https, TServiceScript& script, int httpsPort,
                       const std::atomic<bool>& stopping);
 
-// HTTP: the web site's release notes; later the ad server and collect endpoint.
+// HTTP: the web site's release notes; later the collect endpoint.
 void AddSiteRoutes(httplib::Server& http);
 
 // HTTP: how tests script the services and read what they received.

@@ -13,9 +13,8 @@ void AddSiteRoutes(httplib::Server& http) {
     res.status = 404;
     res.set_content("Unknown redirect\n", "text/plain");
   });
-  // The ad server (GET /www/delivery/afr.php, its banners and view beacons)
-  // belongs here; until it is served it answers 404, and its requests are
-  // still recorded.
+  // The ad server (ad_routes.cpp) and the analytics collect endpoint
+  // (collect_routes.cpp) have routes of their own.
 }
 
 }  // namespace mi::tools

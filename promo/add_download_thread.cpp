@@ -1,0 +1,116 @@
+#include "promo/add_download_thread.h"
+
+#include <pthread.h>
+
+#include <ctime>
+#include <exception>
+
+#include "platform/ui_loop.h"
+#include "platform/unicode_text.h"
+#include "promo/capped_sink.h"
+#include "promo/extract_between.h"
+
+namespace mi::promo {
+
+namespace {
+
+// Every occurrence of what, deleted (case-sensitive).
+std::string DeleteAll(std::string text, std::string_view what) {
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
+    text.erase(at, what.size());
+  }
+  return text;
+}
+
+// The apostrophe-quoted value after marker. Without the marker there is no
+// value: the cut would otherwise hand out a piece of the page as an address.
+std::string QuotedAttribute(std::string_view page, std::string_view marker) {
+  if (page.find(marker) == std::string_view::npos) return "";
+  return ExtractBetween(page, marker, "'");
+}
+
+// The reply's bytes read as UTF-8: malformed bytes become U+FFFD.
+std::string DecodeUtf8Reply(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t pos = 0; pos < bytes.size();) platform::AppendUtf8(out, platform::DecodeUtf8(bytes, pos));
+  return out;
+}
+
+}  // namespace
+
+std::int64_t LocalClockSeconds() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<std::int64_t>(timegm(&local));
+}
+
+TAddDownloadThread::TAddDownloadThread(std::string downloadUrl, TOnTerminate onTerminate,
+                                       TAdFetchLimits limits)
+    : FDownloadUrl(std::move(downloadUrl)), onTerminate_(std::move(onTerminate)), limits_(limits) {}
+
+TAddDownloadThread::~TAddDownloadThread() {
+  if (thread_.joinable()) {
+    Abort();
+    thread_.join();
+  }
+}
+
+void TAddDownloadThread::Start() {
+  thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "ad-fetch");
+    Execute();
+  });
+}
+
+void TAddDownloadThread::Abort() {
+  request_.Cancel();
+  sync_.Abandon();
+}
+
+void TAddDownloadThread::Fetch(const std::string& url, std::size_t cap, std::string& out) {
+  out.clear();
+  TCappedSink sink(out, cap);
+  request_.SetFileStream(&sink);
+  std::string unused;
+  const auto result = request_.Get(url, "", unused);
+  request_.SetFileStream(nullptr);
+  if (result != net::hrOk) throw net::EWinInetException(request_.ErrorMessage(), request_.LastErrorCode());
+}
+
+void TAddDownloadThread::Execute() {
+  // Every failure here is silent: the thread simply yields no ad.
+  try {
+    const std::string t = std::to_string(LocalClockSeconds());
+    std::string bytes;
+    Fetch(FDownloadUrl + "&cb=" + t + "&n=" + t, limits_.maxZoneReplyBytes, bytes);
+    const std::string reply = DecodeUtf8Reply(bytes);
+    FAdd = std::make_unique<TAdd>();
+    try {
+      FAdd->SetUrl(QuotedAttribute(reply, "<a href='"));
+      const std::string banner = QuotedAttribute(reply, "<img src='");
+      std::string_view remainder = reply;
+      if (!banner.empty()) remainder = remainder.substr(reply.find(banner) + banner.size());
+      FAdd->SetViewDummyImgUrl(DeleteAll(QuotedAttribute(remainder, "<img src='"), "amp;"));
+      if (!banner.empty()) Fetch(banner, limits_.maxBannerBytes, FAdd->PictureData());
+      if (FAdd->PictureData().empty()) FAdd.reset();
+    } catch (const std::exception&) {
+      FAdd.reset();
+    }
+  } catch (const std::exception&) {
+    // No zone page: no ad.
+  }
+  // Abandoned (the downloader is going away): the ad stays here and goes
+  // with this object.
+  try {
+    sync_.Call([this] { onTerminate_(*this); });
+  } catch (const std::exception&) {
+    // The handler's own failure must not end the program from a worker.
+  }
+  finished_.store(true);
+  // Wakes a UI thread that waits for the fetches to end.
+  platform::UiLoop().Post([] {});
+}
+
+}  // namespace mi::promo

@@ -1,0 +1,170 @@
+// The ad fetch against a real ad server on loopback.
+#include <cstdlib>
+#include <ctime>
+
+#include "net/ad_server.h"
+#include "net/worker_fixture.h"
+#include "promo/adds_downloader.h"
+#include "promo/beacon_sender.h"
+
+namespace mi::test {
+namespace {
+
+using namespace std::chrono_literals;
+using mi::promo::TAddsDownloader;
+
+class AdFetchTest : public WorkerTest {
+ protected:
+  // Starts count fetches and handles messages until every one has ended.
+  void FetchAll(TAddsDownloader& downloader, int count, const std::string& url) {
+    downloader.DownloadAndCacheAds(url, count);
+    mi::platform::HandleMessagesUntil([&] { return downloader.FetchesFinished(); });
+  }
+
+  TAdServer ads_;
+};
+
+TEST_F(AdFetchTest, TenFetchesOfOneBannerGiveTenEqualAdsWithTheSameTime) {
+  ads_.SetZonePage(
+      "<a href='http://click.test/ck.php?a=1&amp;b=2'><img src='{base}/banner?n=3'></a>"
+      "<img src='{base}/beacon?bannerid=3&amp;zoneid=38&amp;amp;cb=9'>");
+  // Just after a second has begun, so that all ten start within it.
+  const auto now = std::chrono::system_clock::now();
+  std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + 20ms);
+  TAddsDownloader downloader;
+  FetchAll(downloader, 10, ads_.ZoneUrl());
+
+  ASSERT_EQ(downloader.Adds().size(), 10u);
+  for (const auto& add : downloader.Adds()) {
+    EXPECT_EQ(add->PictureData(), SolidPng(BannerColour(3)));
+    EXPECT_EQ(add->Url(), "http://click.test/ck.php?a=1&amp;b=2") << "the click-through is used as found";
+    // Every "amp;" goes, also the second of a doubled entity.
+    EXPECT_EQ(add->ViewDummyImgUrl(), ads_.Url("/beacon?bannerid=3&zoneid=38&cb=9"));
+  }
+  const auto queries = ads_.ZoneQueries();
+  ASSERT_EQ(queries.size(), 10u);
+  const std::string t = queries[0].find("cb")->second;
+  for (const auto& query : queries) {
+    EXPECT_EQ(query.find("zoneid")->second, "38");
+    EXPECT_EQ(query.find("cb")->second, t);
+    EXPECT_EQ(query.find("n")->second, t);
+  }
+}
+
+TEST_F(AdFetchTest, TheTimeIsTheLocalClockReadWithoutItsZone) {
+  const char* saved = std::getenv("TZ");
+  const std::string savedTz = saved ? saved : "";
+  setenv("TZ", "XST-05:30", 1);  // 5 h 30 min east of UTC
+  tzset();
+  const long long before = std::time(nullptr);
+  TAddsDownloader downloader;
+  FetchAll(downloader, 1, ads_.ZoneUrl());
+  const long long after = std::time(nullptr);
+  saved ? setenv("TZ", savedTz.c_str(), 1) : unsetenv("TZ");
+  tzset();
+
+  ASSERT_EQ(ads_.ZoneQueries().size(), 1u);
+  const long long t = std::stoll(ads_.ZoneQueries()[0].find("cb")->second);
+  EXPECT_GE(t, before + 19800);
+  EXPECT_LE(t, after + 19800);
+}
+
+TEST_F(AdFetchTest, RepliesThatYieldNoAd) {
+  const std::string bigPage = "<a href='x'><img src='{base}/banner?n=1'>" + std::string(300 * 1024, ' ');
+  struct {
+    const char* name;
+    std::string page;
+  } cases[] = {
+      {"empty zone reply", ""},
+      {"banner answers 404", "<a href='x'><img src='{base}/missing'>"},
+      {"banner is empty", "<a href='x'><img src='{base}/empty'>"},
+      {"no banner in the page", "<a href='http://click.test/'>text only</a>"},
+      {"banner over its size cap", "<a href='x'><img src='{base}/bytes?size=3000000'>"},
+      {"zone reply over its size cap", bigPage},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    ads_.SetZonePage(tc.page);
+    TAddsDownloader downloader;
+    FetchAll(downloader, 1, ads_.ZoneUrl());
+    EXPECT_TRUE(downloader.Adds().empty());
+  }
+  TAddsDownloader downloader;
+  FetchAll(downloader, 1, ClosedUrl() + "www/delivery/afr.php?zoneid=38");
+  EXPECT_TRUE(downloader.Adds().empty()) << "no ad server";
+}
+
+// A missing marker gives no address, rather than a piece of the page from
+// the marker's length on.
+TEST_F(AdFetchTest, AnAddressWhoseMarkerIsMissingIsEmpty) {
+  struct {
+    const char* name;
+    std::string page, url, beacon;
+  } cases[] = {
+      {"no second picture", "<a href='http://click.test/'><img src='{base}/banner?n=1' width='500' alt=''></a>",
+       "http://click.test/", ""},
+      {"no link", "<div class='ad'><img src='{base}/banner?n=1' width='500'><img src='{base}/beacon'></div>", "",
+       ads_.Url("/beacon")},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    ads_.SetZonePage(tc.page);
+    TAddsDownloader downloader;
+    FetchAll(downloader, 1, ads_.ZoneUrl());
+    ASSERT_EQ(downloader.Adds().size(), 1u);
+    EXPECT_EQ(downloader.Adds()[0]->Url(), tc.url);
+    EXPECT_EQ(downloader.Adds()[0]->ViewDummyImgUrl(), tc.beacon);
+    EXPECT_EQ(downloader.Adds()[0]->PictureData(), SolidPng(BannerColour(1)));
+  }
+}
+
+TEST_F(AdFetchTest, TheCursorHandsOutAdsInTurnUntilReset) {
+  TAddsDownloader downloader;
+  FetchAll(downloader, 2, ads_.ZoneUrl());
+  ASSERT_EQ(downloader.Adds().size(), 2u);
+  mi::promo::TAdd* add = nullptr;
+  ASSERT_TRUE(downloader.GetNextAdd(add));
+  EXPECT_EQ(add, downloader.Adds()[0].get());
+  ASSERT_TRUE(downloader.GetNextAdd(add));
+  EXPECT_EQ(add, downloader.Adds()[1].get());
+  EXPECT_FALSE(downloader.GetNextAdd(add));
+  EXPECT_EQ(add, downloader.Adds()[1].get()) << "left untouched past the end";
+  downloader.ClearAdds();
+  EXPECT_EQ(downloader.CurrentAddId(), 2) << "clearing leaves the cursor";
+  downloader.Reset();
+  EXPECT_FALSE(downloader.GetNextAdd(add));
+}
+
+// The stalled reply is released only when the server goes, after the
+// downloader: without the abort its destruction would never return.
+TEST_F(AdFetchTest, DestructionAbortsAStalledFetch) {
+  auto downloader = std::make_unique<TAddsDownloader>();
+  downloader->DownloadAndCacheAds(ads_.Url("/stall?zoneid=38"), 1);
+  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  downloader.reset();
+}
+
+// Beacons wait behind a stalled one, but only so many: the rest are dropped.
+TEST_F(AdFetchTest, BeaconsQueueBehindAStalledOneUpToALimit) {
+  mi::promo::TBeaconSender beacons;
+  beacons.Request(ads_.Url("/stall"));
+  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 20; ++i) beacons.Request(ads_.Url("/beacon?i=" + std::to_string(i)));
+  ads_.ReleaseStalls();
+  while (ads_.BeaconCount() < int(mi::promo::TBeaconSender::kMaxQueued)) std::this_thread::sleep_for(5ms);
+  beacons.Request(ads_.Url("/beacon?i=last"));
+  while (ads_.BeaconTargets().back() != "/beacon?i=last") std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(ads_.BeaconCount(), int(mi::promo::TBeaconSender::kMaxQueued) + 1);
+  EXPECT_EQ(ads_.BeaconTargets()[0], "/beacon?i=0");
+}
+
+// As with the fetch: the stall is released only after the sender has gone.
+TEST_F(AdFetchTest, DestroyingTheBeaconSenderAbortsAStalledBeacon) {
+  auto beacons = std::make_unique<mi::promo::TBeaconSender>();
+  beacons->Request(ads_.Url("/stall"));
+  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  beacons.reset();
+}
+
+}  // namespace
+}  // namespace mi::test
