@@ -231,8 +231,7 @@ void TfmBaseMainForm::CreateCancelButtons() {
 void TfmBaseMainForm::FormCreate() {
   FNeedExitConfirmation = true;
   profile::TConstants::GetInstance().SetConstInterface(this);
-  // The installation's client id is not built yet; the tracker keeps its own.
-  analytics::GetGoogleAnalyticTracker().SetClientID(std::string());
+  analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId());
   CreateCancelButtons();
   // The ad fetch (GetAdZoneUrl(), 10 ads) is not built yet.
   FUpdateMode = IsUpdateModeCommandLine(params_);
@@ -275,6 +274,12 @@ void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
 
 void TfmBaseMainForm::timerPromoTimer() {
   // The promotion rotation is not built yet.
+}
+
+std::string TfmBaseMainForm::GetHardwareId() { return fHardwareId.GetHardwareId(); }
+
+std::string TfmBaseMainForm::GetClientId() {
+  return analytics::ClientIdFor(GetHardwareId(), GetDownloadProductId());
 }
 
 std::string TfmBaseMainForm::ParamStr(std::size_t index) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/hardware_id_prefetch.h"
 #include "analytics/tracker.h"
 
 #include "app/main_form.h"
@@ -46,4 +47,12 @@ class TMiniInstallerApp : public wxApp {
   mi::platform::TWxUiLoop uiLoop_;
 };
 
-wxIMPLEMENT_APP(TMiniInstallerApp);
+wxIMPLEMENT_APP_NO_MAIN(TMiniInstallerApp);
+
+int main(int argc, char** argv) {
+  // The window's creation needs the hardware fingerprint; computed from here
+  // it is ready long before wx has started, so the window never waits on it.
+  mi::analytics::StartHardwareIdTextEarly();
+  wxDISABLE_DEBUG_SUPPORT();
+  return wxEntry(argc, argv);
+}
