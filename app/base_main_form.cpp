@@ -231,7 +231,10 @@ void TfmBaseMainForm::CreateCancelButtons() {
 void TfmBaseMainForm::FormCreate() {
   FNeedExitConfirmation = true;
   profile::TConstants::GetInstance().SetConstInterface(this);
-  analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId());
+  // The id first: a failure to produce it is reported under the tracker's
+  // default id, before SetClientID.
+  const std::string clientId = GetClientId();
+  analytics::GetGoogleAnalyticTracker().SetClientID(clientId);
   CreateCancelButtons();
   // The ad fetch (GetAdZoneUrl(), 10 ads) is not built yet.
   FUpdateMode = IsUpdateModeCommandLine(params_);
