@@ -57,6 +57,7 @@ const EVP_CIPHER* CipherForKeyLength(std::size_t length) {
 
 std::string ZeroPad(std::string_view text, std::size_t n) {
   std::string out(text);
+  if (n == 0) return out;
   const std::size_t rest = out.size() % n;
   if (out.empty() || rest != 0) out.append(n - rest, '\0');
   return out;
