@@ -242,9 +242,10 @@ void TfmBaseMainForm::CreateCancelButtons() {
 void TfmBaseMainForm::FormCreate() {
   FNeedExitConfirmation = true;
   profile::TConstants::GetInstance().SetConstInterface(this);
-  // The installation's client id is not built yet: the tracker's first use
-  // makes it with its own default id.
-  analytics::GetGoogleAnalyticTracker();
+  // The id first: a failure to produce it is reported under the tracker's
+  // default id, before SetClientID.
+  const std::string clientId = GetClientId();
+  analytics::GetGoogleAnalyticTracker().SetClientID(clientId);
   CreateCancelButtons();
   CreatePromotion();
   FUpdateMode = IsUpdateModeCommandLine(params_);
@@ -280,6 +281,12 @@ void TfmBaseMainForm::FormCreate() {
 
 void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
   image->SetBitmap(LogoPicture(cobranding::GetInstallerCobranding()));
+}
+
+std::string TfmBaseMainForm::GetHardwareId() { return fHardwareId.GetHardwareId(); }
+
+std::string TfmBaseMainForm::GetClientId() {
+  return analytics::ClientIdFor(GetHardwareId(), GetDownloadProductId());
 }
 
 std::string TfmBaseMainForm::ParamStr(std::size_t index) const {

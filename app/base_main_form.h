@@ -22,6 +22,7 @@
 #include "app/field_hint.h"
 #include "app/percent_gauge.h"
 
+#include "analytics/client_id.h"
 #include "net/progress.h"
 #include "platform/code_signature.h"
 #include "platform/sealed_image.h"
@@ -129,6 +130,11 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   std::string ReadDisplayName() const final { return "Vantrelle " + GetMiniInstallerName(); }
   std::string ReadProductCode() const final { return GetSetupProductCode(); }
 
+  // The installation's identity: the hardware id once computed (empty while
+  // its computation fails), and the client id built on it.
+  std::string GetHardwareId();
+  std::string GetClientId();
+
   // Command-line parameter by 1-based index, empty when missing.
   std::string ParamStr(std::size_t index) const;
   std::size_t ParamCount() const { return params_.size(); }
@@ -220,6 +226,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   TFieldHint* hint_ = nullptr;
   wxTimer timerMarquee_;
   std::unique_ptr<mi::promo::TPromotion> promotion_;
+  mi::analytics::THardwareIdCache fHardwareId;
 };
 
 }  // namespace mi::app

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analytics/hardware_id_prefetch.h"
 #include "analytics/tracker.h"
 #include "app/main_form.h"
 #include "diag/version_text.h"
@@ -64,5 +65,9 @@ int main(int argc, char** argv) {
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
+  // The window's creation needs the hardware fingerprint; computed from here
+  // it is ready long before wx has started, so the window never waits on it.
+  mi::analytics::StartHardwareIdTextEarly();
+  wxDISABLE_DEBUG_SUPPORT();
   return wxEntry(argc, argv);
 }

@@ -35,7 +35,10 @@ make_leaf codesign-signer codesign-ca "Vantrelle Demo Code Signing" \
   "extendedKeyUsage=codeSigning" "keyUsage=critical,digitalSignature" \
   "basicConstraints=CA:FALSE"
 
-openssl rand -hex 32 > builtin-key.hex
-openssl rand -hex 16 > builtin-iv.hex
+# The built-in key and IV are texts of 8 and 16 printable characters; the
+# settings carry their bytes in hex.
+text_hex() { openssl rand -base64 "$1" | tr -d '\n' | od -An -tx1 | tr -d ' \n'; }
+text_hex 6 > builtin-key.hex
+text_hex 12 > builtin-iv.hex
 chmod 644 ./*.pem
 touch done

@@ -1,0 +1,63 @@
+#include "analytics/hardware_id_prefetch.h"
+
+#include <pthread.h>
+
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "analytics/hardware_id.h"
+
+namespace mi::analytics {
+
+namespace {
+
+struct TPrefetch {
+  std::mutex lock;
+  std::thread worker;
+  std::future<std::string> result;
+  // A program that ends before taking the result still joins its thread.
+  ~TPrefetch() {
+    if (worker.joinable()) worker.join();
+  }
+};
+
+TPrefetch& Prefetch() {
+  static TPrefetch prefetch;
+  return prefetch;
+}
+
+}  // namespace
+
+void StartHardwareIdTextEarly() {
+  TPrefetch& p = Prefetch();
+  std::lock_guard guard(p.lock);
+  if (p.worker.joinable()) return;
+  std::promise<std::string> promise;
+  p.result = promise.get_future();
+  p.worker = std::thread([promise = std::move(promise)]() mutable {
+    ::pthread_setname_np(::pthread_self(), "mi-hardware-id");
+    // The error travels to the taker, which reports it once the tracker may be used.
+    try {
+      promise.set_value(GetHardwareIdText());
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+    }
+  });
+}
+
+std::string TakeHardwareIdText() {
+  TPrefetch& p = Prefetch();
+  std::thread worker;
+  std::future<std::string> result;
+  {
+    std::lock_guard guard(p.lock);
+    worker = std::move(p.worker);
+    result = std::move(p.result);
+  }
+  if (!result.valid()) return GetHardwareIdText();
+  worker.join();
+  return result.get();
+}
+
+}  // namespace mi::analytics

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "analytics/client_id.h"
+#include "analytics/hardware_id.h"
+#include "analytics/hardware_id_prefetch.h"
+#include "analytics/linux_hardware_sources.h"
+#include "analytics/md5_hex.h"
+#include "platform/process.h"
+
+namespace mi::analytics {
+namespace {
+
+std::string DecodeBase64(const std::string& text) {
+  std::string out(text.size(), '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  out.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+  // EVP_DecodeBlock keeps the bytes that stand for "=" padding.
+  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) out.pop_back();
+  return out;
+}
+
+TEST(ClientIdFor, JoinsTheHardwareIdWithTheEncryptedProductDigest) {
+  const std::string hw = MD5Hex("fingerprint");
+  const std::string id = ClientIdFor(hw, "255");
+  ASSERT_EQ(id.size(), 104u);
+  EXPECT_EQ(id.back(), '=');
+  EXPECT_NE(id[102], '=') << "one '=' only";
+  const std::string text = DecodeBase64(id);
+  ASSERT_EQ(text.size(), 77u);
+  EXPECT_EQ(text.substr(0, 33), hw + ":");
+  EXPECT_EQ(DecodeBase64(text.substr(33)).size(), 32u) << "two cipher blocks";
+  EXPECT_EQ(ClientIdFor(hw, "255"), id) << "the same machine, the same id";
+  EXPECT_NE(ClientIdFor(MD5Hex("another disk"), "255"), id);
+  EXPECT_NE(ClientIdFor(hw, "256").substr(44), id.substr(44)) << "the product changes the cipher part";
+
+  // Without a hardware id the build's key encrypts: ":" and 44 characters.
+  const std::string bare = ClientIdFor("", "255");
+  ASSERT_EQ(bare.size(), 60u);
+  EXPECT_EQ(DecodeBase64(bare).substr(0, 1), ":");
+  EXPECT_EQ(DecodeBase64(bare).size(), 45u);
+}
+
+TEST(THardwareIdCache, ReportsAFailureOnceAndTriesAgainLater) {
+  int computed = 0;
+  std::vector<std::string> reports;
+  bool fail = true;
+  THardwareIdCache cache(
+      [&] {
+        ++computed;
+        if (fail) throw EHardwareSourceError("no sysfs");
+        return std::string("text");
+      },
+      [&](const std::string& errorClass) { reports.push_back(errorClass); });
+
+  EXPECT_EQ(cache.GetHardwareId(), "");
+  EXPECT_EQ(reports, std::vector<std::string>{"EHardwareSourceError"});
+  fail = false;
+  EXPECT_EQ(cache.GetHardwareId(), MD5Hex("text"));
+  EXPECT_EQ(cache.GetHardwareId(), MD5Hex("text"));
+  EXPECT_EQ(computed, 2) << "computed until it succeeds, then kept";
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST(HardwareIdPrefetch, EarlyAndLateComputationsAgree) {
+  const std::string direct = GetHardwareIdText();
+  StartHardwareIdTextEarly();
+  EXPECT_EQ(TakeHardwareIdText(), direct);
+  // Taken once: the next take computes again, and so does a second early start.
+  EXPECT_EQ(TakeHardwareIdText(), direct);
+  StartHardwareIdTextEarly();
+  EXPECT_EQ(TakeHardwareIdText(), direct);
+}
+
+TEST(HardwareId, SameForRootAndAnOrdinaryUser) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the probe as another user";
+  const std::string id = MD5Hex(GetHardwareIdText());
+  const std::string probe = MI_HARDWARE_ID_PROBE;
+  const auto asRoot = platform::RunProcessAndWait("\"" + probe + "\" " + id);
+  ASSERT_TRUE(asRoot.started) << asRoot.error;
+  EXPECT_EQ(asRoot.exitCode, 0);
+  // nobody: no groups, no capabilities, nothing root may read alone.
+  const auto asNobody = platform::RunProcessAndWait(
+      "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups \"" + probe + "\" " + id);
+  ASSERT_TRUE(asNobody.started) << asNobody.error;
+  EXPECT_EQ(asNobody.exitCode, 0);
+}
+
+}  // namespace
+}  // namespace mi::analytics
