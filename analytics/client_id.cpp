@@ -6,7 +6,7 @@
 #include "analytics/md5_hex.h"
 #include "analytics/text_cipher.h"
 #include "analytics/tracker.h"
-#include "net/win_inet_error.h"
+#include "diag/exception_class_name.h"
 #include "platform/ansi_code_page.h"
 
 namespace mi::analytics {
@@ -32,7 +32,7 @@ const std::string& THardwareIdCache::GetHardwareId() {
   try {
     fHardwareId = MD5Hex(fingerprint_());
   } catch (const std::exception& e) {
-    failure = net::ExceptionClassName(e);
+    failure = diag::ExceptionClassName(e);
   } catch (...) {
     failure = "unknown";
   }

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "analytics/linux_hardware_sources.h"
 #include "analytics/md5_hex.h"
 #include "platform/process.h"
+#include "helpers/scratch_dir.h"
 
 namespace mi::analytics {
 namespace {
@@ -81,13 +83,19 @@ TEST(HardwareIdPrefetch, EarlyAndLateComputationsAgree) {
 TEST(HardwareId, SameForRootAndAnOrdinaryUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the probe as another user";
   const std::string id = MD5Hex(GetHardwareIdText());
-  const std::string probe = MI_HARDWARE_ID_PROBE;
-  const auto asRoot = platform::RunProcessAndWait("\"" + probe + "\" " + id);
+  const auto asRoot = platform::RunProcessAndWait({MI_HARDWARE_ID_PROBE, id});
   ASSERT_TRUE(asRoot.started) << asRoot.error;
   EXPECT_EQ(asRoot.exitCode, 0);
+  // The build folder may lie where nobody cannot reach it: run a copy from
+  // a folder every user may enter.
+  test::TScratchDir dir("probe");
+  const std::string probe = dir.Path() + "/hardware_id_probe";
+  std::filesystem::copy_file(MI_HARDWARE_ID_PROBE, probe);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(probe, std::filesystem::perms(0755));
   // nobody: no groups, no capabilities, nothing root may read alone.
   const auto asNobody = platform::RunProcessAndWait(
-      "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups \"" + probe + "\" " + id);
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", probe, id});
   ASSERT_TRUE(asNobody.started) << asNobody.error;
   EXPECT_EQ(asNobody.exitCode, 0);
 }

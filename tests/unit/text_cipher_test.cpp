@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "analytics/text_cipher.h"
 #include "helpers/scratch_dir.h"
@@ -54,11 +55,12 @@ std::string Hex(const std::string& bytes) {
 std::string OpensslEncrypt(const TScratchDir& dir, const std::string& plain, int bits, const std::string& key,
                            const std::string& iv) {
   WriteWholeFile(dir / "plain", plain);
-  const std::string command = "openssl enc -aes-" + std::to_string(bits) + "-cbc -nopad -a -A -K " + Hex(key) +
-                              " -iv " + Hex(iv) + " -in " + (dir / "plain") + " -out " + (dir / "cipher");
+  const std::vector<std::string> command = {"openssl", "enc", "-aes-" + std::to_string(bits) + "-cbc", "-nopad",
+                                            "-a", "-A", "-K", Hex(key), "-iv", Hex(iv),
+                                            "-in", dir / "plain", "-out", dir / "cipher"};
   const auto run = platform::RunProcessAndWait(command);
   EXPECT_TRUE(run.started) << run.error;
-  EXPECT_EQ(run.exitCode, 0) << command;
+  EXPECT_EQ(run.exitCode, 0) << "openssl enc -aes-" << bits << "-cbc";
   return ReadWholeFile(dir / "cipher");
 }
 
