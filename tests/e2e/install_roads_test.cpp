@@ -15,6 +15,10 @@
 
 #include "child_process.h"
 #include "file_text.h"
+#include "analytics/client_id.h"
+#include "analytics/hardware_id.h"
+#include "analytics/hit_builder.h"
+#include "analytics/md5_hex.h"
 #include "mi/build_settings.h"
 
 namespace {
@@ -227,8 +231,13 @@ TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
   // installation's, the same in every hit.
   const auto hits = CollectQueries(requests);
   ASSERT_EQ(hits.size(), 3u) << requests;
-  const std::string cid = hits[0].substr(hits[0].find("&cid=") + 5, hits[0].find("&t=") - hits[0].find("&cid=") - 5);
-  EXPECT_GE(cid.size(), 32u) << hits[0];
+  // This machine's installation id, as the sender encodes it: 104 characters
+  // before encoding, and the same whoever computes it.
+  const std::string clientId =
+      mi::analytics::ClientIdFor(mi::analytics::MD5Hex(mi::analytics::GetHardwareIdText()), "255");
+  ASSERT_EQ(clientId.size(), 104u);
+  const std::string encoded = mi::analytics::EncodeCollectAddress("/?" + clientId);
+  const std::string cid = encoded.substr(encoded.find('?') + 1);
   EXPECT_EQ(hits[0], EventQuery(cid, "atOpen", "Mini%20Installer"));
   EXPECT_EQ(hits[1], EventQuery(cid, "atMiniInstaller", "User_received_download_link"));
   EXPECT_EQ(hits[2], EventQuery(cid, "atMiniInstaller", "User_downloaded_QX_success"));
