@@ -7,6 +7,7 @@
 # DEMO_DOWNLOAD_SECONDS (default 15, 0 for full speed) paces the setup download
 # so the progress and the promotion can be watched. DEMO_ADS=off keeps the ad
 # server's zone page empty, so the built-in promo pictures show instead of ads.
+# DEMO_INSTALLER runs another installer file, such as a partner's branded copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -39,7 +40,7 @@ done
 echo "demo: $(head -n1 "$services_out")"
 
 if [ "${1:-}" != "update" ]; then
-  "$bin/mini-installer" "$@"
+  "${DEMO_INSTALLER:-$bin/mini-installer}" "$@"
   exit
 fi
 
