@@ -7,7 +7,6 @@
 
 #include "platform/ui_loop.h"
 #include "platform/unicode_text.h"
-#include "promo/capped_sink.h"
 #include "promo/extract_between.h"
 
 namespace mi::promo {
@@ -69,9 +68,10 @@ void TAddDownloadThread::Abort() {
   sync_.Abandon();
 }
 
-void TAddDownloadThread::Fetch(const std::string& url, std::size_t cap, std::string& out) {
+void TAddDownloadThread::Fetch(const std::string& url, const net::TReplyLimits& limits, std::string& out) {
   out.clear();
-  TCappedSink sink(out, cap);
+  net::TStringSink sink(out);
+  request_.SetReplyLimits(limits);
   request_.SetFileStream(&sink);
   std::string unused;
   const auto result = request_.Get(url, "", unused);
@@ -84,7 +84,7 @@ void TAddDownloadThread::Execute() {
   try {
     const std::string t = std::to_string(LocalClockSeconds());
     std::string bytes;
-    Fetch(FDownloadUrl + "&cb=" + t + "&n=" + t, limits_.maxZoneReplyBytes, bytes);
+    Fetch(FDownloadUrl + "&cb=" + t + "&n=" + t, limits_.zone, bytes);
     const std::string reply = DecodeUtf8Reply(bytes);
     FAdd = std::make_unique<TAdd>();
     try {
@@ -93,7 +93,7 @@ void TAddDownloadThread::Execute() {
       std::string_view remainder = reply;
       if (!banner.empty()) remainder = remainder.substr(reply.find(banner) + banner.size());
       FAdd->SetViewDummyImgUrl(DeleteAll(QuotedAttribute(remainder, "<img src='"), "amp;"));
-      if (!banner.empty()) Fetch(banner, limits_.maxBannerBytes, FAdd->PictureData());
+      if (!banner.empty()) Fetch(banner, limits_.banner, FAdd->PictureData());
       if (FAdd->PictureData().empty()) FAdd.reset();
     } catch (const std::exception&) {
       FAdd.reset();

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "net/reply_limits.h"
 #include "net/http_request.h"
 #include "platform/sync_caller.h"
 #include "promo/add.h"
@@ -16,8 +17,8 @@ namespace mi::promo {
 
 // Size caps of the two downloads of an ad.
 struct TAdFetchLimits {
-  std::size_t maxZoneReplyBytes = 256 * 1024;
-  std::size_t maxBannerBytes = 2 * 1024 * 1024;
+  net::TReplyLimits zone = net::kAdZoneLimits;
+  net::TReplyLimits banner{2 * 1024 * 1024, std::chrono::seconds(30)};
 };
 
 // Whole seconds from 1970-01-01 00:00:00 to the local clock's date and time,
@@ -52,7 +53,7 @@ class TAddDownloadThread {
  private:
   void Execute();
   // Throws when the download fails or is over the cap.
-  void Fetch(const std::string& url, std::size_t cap, std::string& out);
+  void Fetch(const std::string& url, const net::TReplyLimits& limits, std::string& out);
 
   std::string FDownloadUrl;
   std::unique_ptr<TAdd> FAdd;

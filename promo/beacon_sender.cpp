@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "promo/capped_sink.h"
+#include "net/reply_limits.h"
 
 namespace mi::promo {
 
@@ -45,7 +45,8 @@ void TBeaconSender::Run() {
       running_ = &request;
     }
     std::string reply;
-    TCappedSink sink(reply, kMaxReplyBytes);
+    net::TStringSink sink(reply);
+    request.SetReplyLimits(net::kBeaconLimits);
     request.SetFileStream(&sink);
     std::string unused;
     // The beacon only counts the view; its answer, or its failure, changes nothing.

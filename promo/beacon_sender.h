@@ -17,7 +17,6 @@ namespace mi::promo {
 class TBeaconSender {
  public:
   static constexpr std::size_t kMaxQueued = 16;
-  static constexpr std::size_t kMaxReplyBytes = 64 * 1024;
 
   TBeaconSender() = default;
   // Aborts the running request and joins the worker.

@@ -144,6 +144,21 @@ TEST_F(AdFetchTest, DestructionAbortsAStalledFetch) {
   downloader.reset();
 }
 
+// A zone page or banner that never comes ends at its deadline, with no ad,
+// while the server still holds the request.
+TEST_F(AdFetchTest, AStalledReplyEndsAtItsDeadline) {
+  mi::promo::TAdFetchLimits limits;
+  limits.zone.deadline = 300ms;
+  limits.banner.deadline = 300ms;
+  for (const std::string& url : {ads_.Url("/stall?zoneid=38"), ads_.ZoneUrl()}) {
+    ads_.SetZonePage("<a href='x'><img src='{base}/stall'>");
+    TAddsDownloader downloader(limits);
+    FetchAll(downloader, 1, url);
+    EXPECT_TRUE(downloader.Adds().empty()) << url;
+  }
+  EXPECT_EQ(ads_.StalledRequests(), 2);
+}
+
 // Beacons wait behind a stalled one, but only so many: the rest are dropped.
 TEST_F(AdFetchTest, BeaconsQueueBehindAStalledOneUpToALimit) {
   mi::promo::TBeaconSender beacons;
