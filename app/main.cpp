@@ -1,5 +1,7 @@
 #include <wx/app.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -8,8 +10,12 @@
 
 #include "analytics/tracker.h"
 
+#include "app/credentials_dialog.h"
 #include "app/main_form.h"
+#include "net/credentials.h"
+#include "net/credentials_store.h"
 #include "net/win_inet_error.h"
+#include "platform/process_exit.h"
 #include "platform/temp_files.h"
 #include "platform/wx/wx_ui_loop.h"
 
@@ -24,6 +30,14 @@ class TMiniInstallerApp : public wxApp {
     // A file-size limit fails the setup's write, which the download reports,
     // instead of killing the installer without a word.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A 401 or 407 asks the user; what they give lives in memory only and is
+    // wiped as the process ends.
+    mi::net::SetCredentialsPrompt(&mi::app::AskForCredentials);
+    mi::platform::SetProcessEnder([](int exitCode) {
+      mi::net::ForgetAllCredentials();
+      std::fflush(nullptr);
+      _exit(exitCode);
+    });
     std::vector<std::string> params;
     for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
