@@ -214,7 +214,11 @@ TEST_F(InstallRoadsTest, ThroughAnAuthenticatingProxyAfterOneLogin) {
   RunTool({"/usr/bin/xdotool", "key", "Tab"});
   RunTool({"/usr/bin/xdotool", "type", "--delay", "20", proxy.Password()});
   RunTool({"/usr/bin/xdotool", "key", "Return"});
-  PressReturnIn(FindWindow("License Agreement"));
+  // The page's text has the focus; Escape is its OK.
+  const unsigned long agreement = FindWindow("License Agreement");
+  ASSERT_NE(agreement, 0u) << "the agreement did not show";
+  RunTool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(agreement)});
+  RunTool({"/usr/bin/xdotool", "key", "Escape"});
   ASSERT_TRUE(Eventually([&] { return CountWindows("License Agreement") == 0; }, 10s));
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(90s), 0);
