@@ -1,5 +1,7 @@
 #include <wx/app.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,10 +10,14 @@
 
 #include "analytics/hardware_id_prefetch.h"
 #include "analytics/tracker.h"
+#include "app/credentials_dialog.h"
 #include "app/main_form.h"
 #include "diag/version_text.h"
+#include "net/credentials.h"
+#include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
+#include "platform/process_exit.h"
 #include "platform/temp_files.h"
 #include "platform/wx/wx_ui_loop.h"
 #include "promo/adds_downloader.h"
@@ -29,6 +35,14 @@ class TMiniInstallerApp : public wxApp {
     std::signal(SIGXFSZ, SIG_IGN);
     // The ad fetch belongs to the process and starts with the window.
     mi::promo::GetAddsDownloader();
+    // A 401 or 407 asks the user; what they give lives in memory only and is
+    // wiped as the process ends.
+    mi::net::SetCredentialsPrompt(&mi::app::AskForCredentials);
+    mi::platform::SetProcessEnder([](int exitCode) {
+      mi::net::ForgetAllCredentials();
+      std::fflush(nullptr);
+      _exit(exitCode);
+    });
     std::vector<std::string> params;
     for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));

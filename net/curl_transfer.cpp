@@ -98,6 +98,15 @@ CURLcode TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& li
   } else {
     curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
+  // Credentials go out only in answer to a challenge, in the strongest
+  // scheme offered. Negotiate is left out: it would present the desktop
+  // session's own tickets, which nobody gave for this.
+  constexpr unsigned long kAuthSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
+  curl_easy_setopt(h, CURLOPT_HTTPAUTH, kAuthSchemes);
+  // Set even when empty: curl would otherwise read the environment itself.
+  curl_easy_setopt(h, CURLOPT_PROXY, o.proxy.c_str());
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(h, CURLOPT_PROXYAUTH, kAuthSchemes);
   if (!o.user.empty() || !o.password.empty()) {
     curl_easy_setopt(h, CURLOPT_USERNAME, o.user.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, o.password.c_str());
@@ -126,6 +135,12 @@ CURLcode TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& li
 long TCurlTransfer::ResponseCode() const {
   long code = 0;
   curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+long TCurlTransfer::ConnectCode() const {
+  long code = 0;
+  curl_easy_getinfo(easy_.get(), CURLINFO_HTTP_CONNECTCODE, &code);
   return code;
 }
 

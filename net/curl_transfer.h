@@ -19,6 +19,8 @@ struct TTransferOptions {
   std::string_view body;     // POST body, alive for the transfer
   bool secure = false;       // https: redirects may only stay https
   std::string user, password;
+  // "" goes straight to the server; the choice is made before (proxy_config.h).
+  std::string proxy;
   std::string proxyUser, proxyPassword;
   long deadlineMs = 0;           // the whole exchange; 0: none
   // A transfer slower than this for as long fails.
@@ -54,6 +56,8 @@ class TCurlTransfer {
   bool Aborted() const { return aborted_.load(); }
 
   long ResponseCode() const;
+  // The proxy's answer to the tunnel request of an https address; 0 without one.
+  long ConnectCode() const;
   std::int64_t ContentLength() const;  // -1 when missing
 
  private:

@@ -8,7 +8,9 @@
 
 #include "diag/exception_class_name.h"
 #include "platform/ansi_code_page.h"
+#include "net/credentials_store.h"
 #include "net/curl_transfer.h"
+#include "net/proxy_config.h"
 
 namespace mi::net {
 
@@ -20,14 +22,8 @@ namespace {
   throw EWinInetException(WinInetErrorText(code), code);  // code is never 0 here
 }
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && Lower(std::string(text.substr(0, prefix.size()))) == prefix;
+  return text.size() >= prefix.size() && LowerAscii(std::string(text.substr(0, prefix.size()))) == prefix;
 }
 
 // The port text as a port number; 0 when it is empty or not one.
@@ -45,11 +41,16 @@ bool IsHostName(const std::string& host) {
   });
 }
 
+// The port connected to; 0 lets curl use 80.
+long PortOf(const TUrlParts& parts, bool secure) {
+  const long port = ReadPort(parts.port);
+  return secure && port == 0 ? 443 : port;
+}
+
 // The address curl is given: only ever http or https.
 std::string BuildAddress(const TUrlParts& parts, bool secure) {
   if (!IsHostName(parts.host)) Fail(wininet::kInvalidUrl);
-  long port = ReadPort(parts.port);
-  if (secure && port == 0) port = 443;
+  const long port = PortOf(parts, secure);
   std::string address = secure ? "https://" : "http://";
   address += parts.host;
   if (port != 0) address += ":" + std::to_string(port);
@@ -59,6 +60,29 @@ std::string BuildAddress(const TUrlParts& parts, bool secure) {
 
 [[noreturn]] void FailTooLarge(std::size_t cap) {
   throw EWinInetException("The reply is larger than the " + std::to_string(cap) + " bytes allowed", 0);
+}
+
+// The realm of a challenge ("Basic realm=\"x\""), capped: the text is the peer's.
+std::string RealmOf(std::string_view challenge) {
+  const std::string lower = LowerAscii(std::string(challenge));
+  const auto at = lower.find("realm=");
+  if (at == std::string::npos) return "";
+  std::string_view value = challenge.substr(at + 6);
+  std::string realm;
+  if (!value.empty() && value.front() == '"') {
+    value.remove_prefix(1);
+    realm = std::string(value.substr(0, value.find('"')));
+  } else {
+    realm = std::string(value.substr(0, value.find_first_of(", ")));
+  }
+  if (realm.size() > 200) realm.resize(200);
+  return realm;
+}
+
+// "host:port" without the proxy address's scheme.
+std::string HostPortOf(const std::string& address) {
+  const auto sep = address.find("://");
+  return sep == std::string::npos ? address : address.substr(sep + 3);
 }
 
 std::int32_t Low32(std::int64_t value) {
@@ -83,6 +107,10 @@ class THttpRequest::TExchange : public ITransferListener {
       const std::string code(rest.substr(0, space2));
       status_ = ReadPort(code) ? std::stol(code) : 0;
       reason_ = space2 == std::string_view::npos ? "" : TrimBlanks(rest.substr(space2 + 1));
+      realm_.clear();
+    } else if (realm_.empty() && (StartsWithNoCase(line, "www-authenticate:") ||
+                                  StartsWithNoCase(line, "proxy-authenticate:"))) {
+      realm_ = RealmOf(line.substr(line.find(':') + 1));
     } else if (status_ >= 300 && status_ < 400 && StartsWithNoCase(line, "location:")) {
       plainRedirect_ = StartsWithNoCase(TrimBlanks(line.substr(9)), "http:");
     }
@@ -122,6 +150,7 @@ class THttpRequest::TExchange : public ITransferListener {
   void Restart() {
     status_ = 0;
     reason_.clear();
+    realm_.clear();
     plainRedirect_ = bodyStarted_ = refused_ = false;
     received_ = 0;
     error_ = nullptr;
@@ -134,6 +163,7 @@ class THttpRequest::TExchange : public ITransferListener {
   std::uint64_t received_ = 0;
   long status_ = 0;
   std::string reason_;
+  std::string realm_;  // of the last challenge
   bool plainRedirect_ = false;
   bool bodyStarted_ = false;
   bool refused_ = false;
@@ -186,6 +216,12 @@ void THttpRequest::InternetCloseHandles() {
   if (TCurlTransfer* open = std::exchange(openTransfer_, nullptr)) open->Abort();
 }
 
+bool THttpRequest::AskForCredentials(const TCredentialsRequest& request, TCredentials& answer) {
+  if (credentials_) return credentials_(request, answer);
+  // On the UI thread nothing else can cancel the request while the user is asked.
+  return PromptForCredentials(request, {}, answer);
+}
+
 void THttpRequest::Publish(TCurlTransfer* transfer) {
   std::lock_guard lock(handlesMutex_);
   openTransfer_ = transfer;
@@ -231,13 +267,37 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   options.post = post;
   options.body = body;
   options.secure = secure;
-  options.user = parts.user;
-  options.password = parts.password;
+  const long port = PortOf(parts, secure);
+  const TProxyChoice proxy = ProxyFor(options.url, secure, parts.host, port);
+  options.proxy = proxy.address;
+  // Kept credentials first: the user gave them when earlier ones were refused.
+  const std::string serverKey = ServerKey(secure, parts.host, port);
+  const std::string proxyKey = proxy.Direct() ? "" : ProxyKey(proxy.address);
+  TCredentials server(parts.user, parts.password);
+  if (auto kept = StoredCredentials(serverKey)) server = *kept;
+  TCredentials viaProxy(proxy.user, proxy.password);
+  if (!proxyKey.empty())
+    if (auto kept = StoredCredentials(proxyKey)) viaProxy = *kept;
+  // Each only ever goes to whom it is for; curl sends them in answer to a
+  // challenge only.
+  auto useCredentials = [&] {
+    options.user = server.user;
+    options.password = server.password;
+    options.proxyUser = viaProxy.user;
+    options.proxyPassword = viaProxy.password;
+  };
+  useCredentials();
+  struct TWipeOptions {
+    TTransferOptions& o;
+    ~TWipeOptions() {
+      for (std::string* text : {&o.user, &o.password, &o.proxyUser, &o.proxyPassword}) WipeText(*text);
+    }
+  } wipeOptions{options};
   options.minimumBytesPerSecond = minimumBytesPerSecond_;
   options.minimumSpeedSeconds = minimumSpeedSeconds_;
   // One deadline for the exchange, sent again with credentials or not.
   const auto deadline = Deadline();
-  const auto deadlineEnd = std::chrono::steady_clock::now() + deadline;
+  auto deadlineEnd = std::chrono::steady_clock::now() + deadline;
 
   TExchange exchange(*this, *transfer, outData);
   for (;;) {
@@ -253,23 +313,47 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
       CheckCancelled();
       Fail(wininet::kOperationCancelled);
     }
-    if (rc != CURLE_OK && !exchange.refused_)
+    // A proxy that refuses the tunnel of an https address answers like a
+    // server: its status and reason phrase decide, not the broken transfer.
+    const long tunnel = transfer->ConnectCode();
+    const bool tunnelRefused = tunnel != 0 && (tunnel < 200 || tunnel > 299);
+    if (rc != CURLE_OK && !exchange.refused_ && !tunnelRefused)
       Fail(WinInetCodeFor(rc, secure && exchange.plainRedirect_));
     CheckCancelled();
-    const long status = transfer->ResponseCode();
-    if ((status == 401 || status == 407) && credentials_) {
-      std::string user, password;
-      if (credentials_(status, user, password)) {
-        (status == 401 ? options.user : options.proxyUser) = user;
-        (status == 401 ? options.password : options.proxyPassword) = password;
+    const long status = tunnelRefused ? tunnel : transfer->ResponseCode();
+    // Only the proxy answers a tunnel request, whichever of the two it sends.
+    const bool toProxy = !proxyKey.empty() && (status == 407 || (tunnelRefused && status == 401));
+    if (status == 401 || toProxy) {
+      TCredentials& sent = toProxy ? viaProxy : server;
+      const std::string& key = toProxy ? proxyKey : serverKey;
+      if (!sent.Empty()) ForgetCredentials(key, sent);  // refused: ask again
+      TCredentialsRequest ask;
+      ask.proxy = toProxy;
+      ask.status = status;
+      ask.host = toProxy ? HostPortOf(proxy.address) : parts.host + ":" + std::to_string(port ? port : 80);
+      ask.realm = exchange.realm_;
+      ask.reason = exchange.reason_;
+      TCredentials given;
+      // The user's time to answer is not the exchange's.
+      const auto asked = std::chrono::steady_clock::now();
+      const bool answered = AskForCredentials(ask, given);
+      deadlineEnd += std::chrono::steady_clock::now() - asked;
+      if (answered) {
+        CheckCancelled();
+        sent = given;
+        StoreCredentials(key, given);
+        useCredentials();
         exchange.Restart();
         continue;
       }
+      CheckCancelled();  // a cancel while the user was asked ends as a cancel
     }
     if (status != 200) {
-      const std::string reason = !exchange.reason_.empty()
-                                     ? exchange.reason_
-                                     : "The server replied with status " + std::to_string(status);
+      const std::string reason =
+          !exchange.reason_.empty()
+              ? exchange.reason_
+              : std::string(tunnelRefused ? "The proxy" : "The server") + " replied with status " +
+                    std::to_string(status);
       throw EWinInetException(reason, 0);
     }
     break;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "net/credentials.h"
 #include "net/output_sink.h"
 #include "net/progress.h"
 #include "net/reply_limits.h"
@@ -34,9 +35,12 @@ enum THttpRequestResult { hrNone, hrOk, hrNoConnection, hrError };
 // unless set, only the minimum-speed rule.
 class THttpRequest : public TProgressSender {
  public:
-  // Asked on a 401 or 407 reply; true with credentials sends the request again.
+  // Asked on a 401 or 407 reply; true with credentials sends the request
+  // again. Unless set, the program's prompt is asked when the request runs on
+  // the UI thread. Credentials given are kept for the process
+  // (credentials_store.h); kept ones are sent before anybody is asked.
   using TCredentialsProvider =
-      std::function<bool(long status, std::string& user, std::string& password)>;
+      std::function<bool(const TCredentialsRequest& request, TCredentials& answer)>;
 
   THttpRequest() = default;
   ~THttpRequest() override;
@@ -93,6 +97,7 @@ class THttpRequest : public TProgressSender {
   void Run(bool post, const std::string& url, const std::string& body, std::string& outData);
   void CheckCancelled() const;
   void Publish(TCurlTransfer* transfer);
+  bool AskForCredentials(const TCredentialsRequest& request, TCredentials& answer);
   std::size_t MaxReplySize() const;
   std::chrono::milliseconds Deadline() const;
 

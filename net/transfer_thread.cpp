@@ -33,6 +33,7 @@ void TTransferThread::Execute() {
       if (!IsKilled()) ReportFailure(e.what(), diag::ExceptionClassName(e));
     }
     ++failures;
+    if (declined_.load()) break;
     if (maxFailedAttempts_ > 0 && failures >= maxFailedAttempts_) break;
     PauseBeforeRetry(failures);
   }
@@ -60,6 +61,9 @@ TTransferThread::TAttemptRequest::TAttemptRequest(TTransferThread& owner) : owne
   if (owner_.Terminated()) return;
   owner_.request_ = std::make_unique<THttpRequest>();
   request_ = owner_.request_.get();
+  request_->SetCredentialsProvider([&worker = owner_](const TCredentialsRequest& request, TCredentials& answer) {
+    return worker.AskOnUiThread(request, answer);
+  });
 }
 
 TTransferThread::TAttemptRequest::~TAttemptRequest() {
@@ -67,8 +71,32 @@ TTransferThread::TAttemptRequest::~TAttemptRequest() {
   owner_.request_.reset();
 }
 
+bool TTransferThread::AskOnUiThread(const TCredentialsRequest& request, TCredentials& answer) {
+  struct TAnswer {
+    TCredentials credentials;
+    bool given = false;
+  };
+  if (!HasCredentialsPrompt()) return false;
+  auto shared = std::make_shared<TAnswer>();
+  auto stop = stopAsking_;
+  const bool ran = Synchronize([shared, stop, request] {
+    if (stop->load()) return;
+    shared->given = PromptForCredentials(request, [stop] { return stop->load(); }, shared->credentials);
+  });
+  if (!ran || stop->load()) return false;
+  if (!shared->given) {
+    declined_.store(true);
+    return false;
+  }
+  answer = shared->credentials;
+  return true;
+}
+
 void TTransferThread::KillAndAbort() {
   killed_.store(true);
+  stopAsking_->store(true);
+  // An open question polls the flag between messages.
+  mi::platform::UiLoop().Post([] {});
   {
     // Under the pause lock, so a worker about to wait sees it.
     std::lock_guard pauseLock(pauseMutex_);
@@ -84,6 +112,7 @@ void TTransferThread::KillAndAbort() {
 }
 
 void TTransferThread::StopAndJoin() {
+  stopAsking_->store(true);
   sync_.Abandon();
   if (thread_.joinable()) thread_.join();
 }

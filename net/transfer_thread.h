@@ -90,6 +90,8 @@ class TTransferThread {
  private:
   void Execute();
   void PauseBeforeRetry(int failures);
+  // Worker thread: the user is asked on the UI thread while the worker waits.
+  bool AskOnUiThread(const TCredentialsRequest& request, TCredentials& answer);
   void HookButton(TCancelHook& hook, mi::platform::ICancelButton* button);
   void KillByHook(TCancelHook& hook);
 
@@ -101,6 +103,11 @@ class TTransferThread {
   std::chrono::milliseconds longestPause_{4000};
   int maxFailedAttempts_ = 0;
   std::atomic<bool> killed_{false};
+  // The user refused to give credentials: retrying would only ask again.
+  std::atomic<bool> declined_{false};
+  // Closes an open credentials question; shared with it, since the question
+  // may outlive an abandoned wait.
+  std::shared_ptr<std::atomic<bool>> stopAsking_ = std::make_shared<std::atomic<bool>>(false);
   std::atomic<bool> finished_{false};
   mi::platform::TSyncCaller sync_;
   std::mutex requestMutex_;

@@ -20,6 +20,7 @@
 #include "analytics/hit_builder.h"
 #include "analytics/md5_hex.h"
 #include "mi/build_settings.h"
+#include "net/loopback_proxy.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ constexpr TPoint kServiceLevelBox{60, 145 + 124};
 constexpr TPoint kProceed{270, 145 + 175};
 constexpr TPoint kDownloadCancel{454, 185 + 72};
 constexpr TPoint kUpdateInstall{270, 138 + 14};
+constexpr TPoint kLicenseLink{150, 145 + 100};
 
 // The http port of the maker services that the installer's build settings name.
 int ServicesHttpPort() {
@@ -245,6 +247,39 @@ TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
 
 TEST(ProgramVersion, VersionSwitchPrintsTheLongForm) {
   EXPECT_EQ(RunTool({MI_BUILD_DIR "/mini-installer", "--version"}), "2.7.0 (Build: 41)");
+}
+
+// Behind a proxy that wants a login: the first request asks once, and the
+// agreement page, the link request and the download all go through it.
+TEST_F(InstallRoadsTest, ThroughAnAuthenticatingProxyAfterOneLogin) {
+  mi::test::TLoopbackProxy proxy;
+  StartInstaller({}, {"https_proxy=" + proxy.Address(), "http_proxy=" + proxy.Address(), "no_proxy=",
+                      "NO_PROXY="});
+  const unsigned long wizard = FindWindow(kNormalTitle);
+  ASSERT_NE(wizard, 0u);
+  ClickAt(wizard, kLicenseLink);
+  const unsigned long login = FindWindow("Proxy Login");
+  ASSERT_NE(login, 0u) << "nobody asked for the proxy's login";
+  RunTool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(login)});
+  RunTool({"/usr/bin/xdotool", "type", "--delay", "20", proxy.User()});
+  RunTool({"/usr/bin/xdotool", "key", "Tab"});
+  RunTool({"/usr/bin/xdotool", "type", "--delay", "20", proxy.Password()});
+  RunTool({"/usr/bin/xdotool", "key", "Return"});
+  // The page's text has the focus; Escape is its OK.
+  const unsigned long agreement = FindWindow("License Agreement");
+  ASSERT_NE(agreement, 0u) << "the agreement did not show";
+  RunTool({"/usr/bin/xdotool", "windowfocus", "--sync", std::to_string(agreement)});
+  RunTool({"/usr/bin/xdotool", "key", "Escape"});
+  ASSERT_TRUE(Eventually([&] { return CountWindows("License Agreement") == 0; }, 10s));
+  ProceedOnTheAgreementPage();
+  EXPECT_EQ(installer_->Wait(90s), 0);
+
+  EXPECT_TRUE(Eventually([&] { return Count(ReadAll(DataFolder() / "demo-app.log"), " started ") == 1; }));
+  const std::string requests = ServicesLog();
+  EXPECT_NE(requests.find("license"), std::string::npos) << requests;
+  EXPECT_NE(requests.find("POST /download/merquill-setup.exe"), std::string::npos) << requests;
+  // Agreement, link request and download: a tunnel each, at least.
+  EXPECT_GE(proxy.Requests(std::string("CONNECT ") + mi::settings::kServiceHost), 3) << proxy.Log();
 }
 
 TEST_F(InstallRoadsTest, ServiceErrorIsShownAndTheWizardStaysOnTheAgreementPage) {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/credentials_store.h"
 #include "net/loopback_server.h"
 #include "net/test_pki.h"
 #include "net/tls_trust.h"
@@ -264,19 +265,26 @@ TEST_F(HttpRequestTest, StreamAndCallbackFailuresCarryTheirClassName) {
   EXPECT_EQ(request.ExceptionStr(), "logic_error");
 }
 
-TEST_F(HttpRequestTest, CredentialsProviderAnswersTheChallenge) {
-  THttpRequest request;
+TEST_F(HttpRequestTest, ServerCredentialsAreAskedOnceAndKept) {
   int asked = 0;
-  request.SetCredentialsProvider([&](long status, std::string& user, std::string& password) {
-    EXPECT_EQ(status, 401);
-    user = "user";
-    password = "secret";
-    return ++asked == 1;
-  });
-  std::string out;
-  EXPECT_EQ(request.Get(http_.Url("/auth"), "", out), hrOk) << request.ErrorMessage();
-  EXPECT_EQ(out, "welcome");
-  EXPECT_EQ(asked, 1);
+  auto provider = [&](const TCredentialsRequest& ask, TCredentials& answer) {
+    EXPECT_FALSE(ask.proxy);
+    EXPECT_EQ(ask.status, 401);
+    EXPECT_EQ(ask.host, "127.0.0.1:" + std::to_string(http_.Port()));
+    EXPECT_EQ(ask.realm, "loopback");
+    // A wrong password first: the refused one is asked for again.
+    answer = ++asked == 1 ? TCredentials("user", "wrong") : TCredentials("user", "secret");
+    return true;
+  };
+  for (int i = 0; i < 2; ++i) {
+    THttpRequest request;
+    request.SetCredentialsProvider(provider);
+    std::string out;
+    EXPECT_EQ(request.Get(http_.Url("/auth"), "", out), hrOk) << request.ErrorMessage();
+    EXPECT_EQ(out, "welcome");
+  }
+  EXPECT_EQ(asked, 2);  // the second request used the kept ones
+  ForgetAllCredentials();
 }
 
 TEST_F(HttpRequestTest, CancelIsPermanent) {

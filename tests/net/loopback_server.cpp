@@ -1,5 +1,7 @@
 #include "net/loopback_server.h"
 
+#include "net/free_port.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -114,8 +116,10 @@ void TLoopbackServer::AddRoutes() {
     // "user:secret" in Base64.
     if (req.get_header_value("Authorization") == "Basic dXNlcjpzZWNyZXQ=")
       res.set_content("welcome", "text/plain");
-    else
+    else {
       res.status = 401;
+      res.set_header("WWW-Authenticate", "Basic realm=\"loopback\"");
+    }
   });
   Route("/slow", [](const Request& req, Response& res) {
     SlowBody(res, static_cast<std::size_t>(IntParam(req, "chunks", 10)));
@@ -185,17 +189,7 @@ void TLoopbackServer::AddRoutes() {
   });
 }
 
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
+int ClosedPort() { return FreeLoopbackPort(); }
 
 }  // namespace mi::test
 

@@ -1,0 +1,302 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/credentials.h"
+#include "net/credentials_store.h"
+#include "net/downloader.h"
+#include "net/http_request.h"
+#include "net/loopback_proxy.h"
+#include "net/proxy_config.h"
+#include "net/requester.h"
+#include "net/worker_fixture.h"
+#include "unit/helpers/scratch_dir.h"
+
+namespace mi::net {
+namespace {
+
+using mi::test::TLoopbackProxy;
+using mi::test::TLoopbackServer;
+using mi::test::TScopedEnv;
+
+TEST(ProxySettingsTest, ProxyAddresses) {
+  struct Case {
+    std::string given;
+    bool ok;
+    std::string address, user, password;
+  };
+  const Case cases[] = {
+      {"proxy.corp:3128", true, "http://proxy.corp:3128", "", ""},
+      {"HTTP://Proxy.Corp:3128/", true, "http://proxy.corp:3128", "", ""},
+      {"http://proxy.corp", true, "http://proxy.corp:80", "", ""},
+      {"https://proxy.corp", true, "https://proxy.corp:443", "", ""},
+      {"socks5h://10.0.0.1", true, "socks5h://10.0.0.1:1080", "", ""},
+      {"http://jo%40corp:p%3Ass@proxy:8080", true, "http://proxy:8080", "jo@corp", "p:ss"},
+      {"http://[::1]:3128", true, "http://[::1]:3128", "", ""},
+      {"ftp://proxy:21", false, "", "", ""},
+      {"http://proxy:99999", false, "", "", ""},
+      {"http://:3128", false, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const TParsedProxy parsed = ParseProxy(c.given);
+    EXPECT_EQ(parsed.ok, c.ok) << c.given;
+    if (!c.ok) continue;
+    EXPECT_EQ(parsed.choice.address, c.address) << c.given;
+    EXPECT_EQ(parsed.choice.user, c.user) << c.given;
+    EXPECT_EQ(parsed.choice.password, c.password) << c.given;
+  }
+}
+
+TEST(ProxySettingsTest, NoProxyLists) {
+  struct Case {
+    std::string list, host;
+    long port;
+    bool bypass;
+  };
+  const Case cases[] = {
+      {"*", "anything.example", 443, true},
+      {"", "maker.example", 443, false},
+      {"maker.example", "maker.example", 443, true},
+      {"maker.example", "dl.maker.example", 443, true},
+      {"maker.example", "evilmaker.example", 443, false},
+      {".maker.example", "maker.example", 443, true},
+      {"*.maker.example", "dl.maker.example", 443, true},
+      {"localhost, 127.0.0.1", "127.0.0.1", 80, true},
+      {"other.example,MAKER.example", "Maker.Example", 80, true},
+      {"maker.example:8443", "maker.example", 443, false},
+      {"maker.example:443", "maker.example", 443, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NoProxyMatches(c.list, c.host, c.port), c.bypass) << c.list << " / " << c.host;
+}
+
+TEST(ProxySettingsTest, EnvironmentVariables) {
+  // Lower case wins over upper case; either works alone.
+  const char* names[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                         "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+  std::vector<std::unique_ptr<TScopedEnv>> cleared;
+  for (const char* name : names) cleared.push_back(std::make_unique<TScopedEnv>(name, nullptr));
+  EXPECT_FALSE(ReadProxyEnvironment().Any());
+  EXPECT_EQ(EnvironmentProxy(ReadProxyEnvironment(), true, "h", 443), std::nullopt);
+  {
+    TScopedEnv upper("HTTPS_PROXY", "upper:1"), lower("https_proxy", "lower:2"), all("ALL_PROXY", "all:3");
+    TScopedEnv no("NO_PROXY", "skip.example");
+    const TProxyEnvironment env = ReadProxyEnvironment();
+    EXPECT_EQ(EnvironmentProxy(env, true, "h", 443), "lower:2");
+    EXPECT_EQ(EnvironmentProxy(env, false, "h", 80), "all:3");
+    EXPECT_EQ(EnvironmentProxy(env, true, "skip.example", 443), "");
+  }
+}
+
+// The request through a real proxy that wants a login.
+class ProxyTest : public mi::test::WorkerTest {
+ protected:
+  void SetUp() override {
+    WorkerTest::SetUp();
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+      env_.push_back(std::make_unique<TScopedEnv>(name, nullptr));
+  }
+  void TearDown() override {
+    SetCredentialsPrompt({});
+    ForgetAllCredentials();
+    env_.clear();
+    WorkerTest::TearDown();
+  }
+  void UseProxy(const std::string& address) {
+    env_.push_back(std::make_unique<TScopedEnv>("http_proxy", address));
+    env_.push_back(std::make_unique<TScopedEnv>("HTTPS_PROXY", address));
+  }
+  // Answers each question with the next of answers; nullopt refuses.
+  THttpRequest::TCredentialsProvider Answers(std::vector<std::optional<TCredentials>> answers) {
+    return [this, answers](const TCredentialsRequest& ask, TCredentials& answer) {
+      asks_.push_back(ask);
+      const auto& next = answers.at(std::min(asks_.size(), answers.size()) - 1);
+      if (next) answer = *next;
+      return next.has_value();
+    };
+  }
+  TCredentials Right() const { return {proxy_.User(), proxy_.Password()}; }
+
+  TLoopbackProxy proxy_;
+  TLoopbackServer https_{true};
+  std::vector<std::unique_ptr<TScopedEnv>> env_;
+  std::vector<TCredentialsRequest> asks_;
+};
+
+TEST_F(ProxyTest, LoginOnceThenKeptOverHttpAndHttps) {
+  UseProxy(proxy_.Address());
+  for (TLoopbackServer* server : {&http_, &https_}) {
+    for (int i = 0; i < 2; ++i) {
+      THttpRequest request;
+      request.SetCredentialsProvider(Answers({Right()}));
+      std::string out;
+      EXPECT_EQ(request.Post(server->Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+      EXPECT_EQ(out, "hello world");
+    }
+  }
+  // One question for the proxy, whichever server is behind it.
+  ASSERT_EQ(asks_.size(), 1u);
+  EXPECT_TRUE(asks_[0].proxy);
+  EXPECT_EQ(asks_[0].status, 407);
+  EXPECT_EQ(asks_[0].host, "127.0.0.1:" + std::to_string(proxy_.Port()));
+  EXPECT_EQ(asks_[0].realm, "Tinyproxy");
+  EXPECT_GE(proxy_.Requests("POST http://127.0.0.1:" + std::to_string(http_.Port()) + "/ok"), 2);
+  EXPECT_GE(proxy_.Requests("CONNECT 127.0.0.1:" + std::to_string(https_.Port())), 2);
+}
+
+TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
+  UseProxy(proxy_.Address());
+  for (TLoopbackServer* server : {&http_, &https_}) {
+    asks_.clear();
+    THttpRequest request;
+    request.SetCredentialsProvider(Answers({std::nullopt}));
+    std::string out;
+    EXPECT_EQ(request.Get(server->Url("/ok"), "", out), hrError);
+    EXPECT_EQ(asks_.size(), 1u);
+    EXPECT_EQ(request.ErrorMessage(), "Proxy Authentication Required");
+    EXPECT_EQ(request.ExceptionStr(), "EWinInetException_0");
+    EXPECT_EQ(out, "");
+  }
+  // This proxy refuses a wrong login with 401 rather than 407; on the tunnel
+  // it is still the proxy asking. Refused credentials are not kept.
+  asks_.clear();
+  {
+    THttpRequest request;
+    request.SetCredentialsProvider(
+        Answers({TCredentials(proxy_.User(), "wrong"), TCredentials(proxy_.User(), "wrong too"), Right()}));
+    std::string out;
+    EXPECT_EQ(request.Get(https_.Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+    ASSERT_EQ(asks_.size(), 3u);
+    EXPECT_TRUE(asks_[2].proxy);
+    EXPECT_EQ(StoredCredentials(ProxyKey("http://127.0.0.1:" + std::to_string(proxy_.Port())))->password,
+              proxy_.Password());
+  }
+  ForgetAllCredentials();
+  // Nobody to ask: the tunnel's 407 is a refused status, not a broken connection.
+  THttpRequest request;
+  std::string out;
+  EXPECT_EQ(request.Get(https_.Url("/ok"), "", out), hrError);
+  EXPECT_EQ(request.ErrorMessage(), "Proxy Authentication Required");
+  EXPECT_EQ(request.LastErrorCode(), 0);
+}
+
+TEST_F(ProxyTest, NoProxyGoesAround) {
+  UseProxy(proxy_.Address());
+  for (const char* list : {"127.0.0.1", "localhost,127.0.0.1", "*"}) {
+    TScopedEnv noProxy("NO_PROXY", list);
+    for (TLoopbackServer* server : {&http_, &https_}) {
+      THttpRequest request;
+      request.SetCredentialsProvider(Answers({std::nullopt}));
+      std::string out;
+      EXPECT_EQ(request.Get(server->Url("/ok"), "", out), hrOk) << list << ": " << request.ErrorMessage();
+    }
+  }
+  EXPECT_TRUE(asks_.empty());
+  EXPECT_EQ(proxy_.Requests(), 0);
+}
+
+// The desktop's settings through GIO, with GSettings kept in memory; the
+// environment wins where it names a proxy.
+TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
+  TScopedEnv backend("GSETTINGS_BACKEND", "memory"), desktop("XDG_CURRENT_DESKTOP", "GNOME");
+  TScopedEnv resolver("GIO_USE_PROXY_RESOLVER", "gnome");
+  {
+    std::unique_ptr<GSettings, decltype(&g_object_unref)> settings(g_settings_new("org.gnome.system.proxy"),
+                                                                   &g_object_unref);
+    const char* const noHosts[] = {nullptr};
+    g_settings_set_strv(settings.get(), "ignore-hosts", noHosts);
+    for (const char* child : {"org.gnome.system.proxy.http", "org.gnome.system.proxy.https"}) {
+      std::unique_ptr<GSettings, decltype(&g_object_unref)> scheme(g_settings_new(child), &g_object_unref);
+      g_settings_set_string(scheme.get(), "host", "127.0.0.1");
+      g_settings_set_int(scheme.get(), "port", proxy_.Port());
+    }
+    g_settings_set_string(settings.get(), "mode", "manual");
+    g_settings_sync();
+  }
+  for (TLoopbackServer* server : {&http_, &https_}) {
+    THttpRequest request;
+    request.SetCredentialsProvider(Answers({Right()}));
+    std::string out;
+    EXPECT_EQ(request.Get(server->Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+  }
+  EXPECT_EQ(asks_.size(), 1u);
+  const int viaDesktop = proxy_.Requests();
+  EXPECT_GE(viaDesktop, 2);
+
+  TLoopbackProxy open("", "");
+  UseProxy(open.Address());
+  THttpRequest request;
+  std::string out;
+  EXPECT_EQ(request.Get(https_.Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+  EXPECT_EQ(open.Requests("CONNECT"), 1);
+  EXPECT_EQ(proxy_.Requests(), viaDesktop);
+}
+
+// The workers ask through the program's prompt on the UI thread while they
+// wait; what the user gave serves the later request and download.
+TEST_F(ProxyTest, WorkersAskOnTheUiThreadOnce) {
+  UseProxy(proxy_.Address());
+  int prompts = 0;
+  SetCredentialsPrompt([&](const TCredentialsRequest& ask, const std::function<bool()>& cancelled,
+                           TCredentials& answer) {
+    EXPECT_TRUE(loop_.IsUiThread());
+    EXPECT_TRUE(cancelled && !cancelled());
+    EXPECT_TRUE(ask.proxy);
+    ++prompts;
+    answer = Right();
+    return true;
+  });
+  std::string error;
+  EXPECT_EQ(TRequester(https_.Url("/ok")).SetErrorStr(&error).StartRequest(), "hello world");
+  EXPECT_EQ(error, "");
+
+  mi::test::TScratchDir dir("proxy");
+  TDownloader downloader(http_.Url("/bytes?n=100000"), dir / "qx_1.exe");
+  downloader.SetErrorStr(&error).StartDownload();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(mi::test::ReadWholeFile(dir / "qx_1.exe"), mi::test::PatternBytes(100000));
+  EXPECT_EQ(prompts, 1);
+}
+
+TEST_F(ProxyTest, WorkerQuestionEndsWithCancelOrRefusal) {
+  UseProxy(proxy_.Address());
+  // A refusal ends the worker at once with the reply's reason; no retry asks again.
+  int prompts = 0;
+  SetCredentialsPrompt([&](const TCredentialsRequest&, const std::function<bool()>&, TCredentials&) {
+    ++prompts;
+    return false;
+  });
+  std::string error;
+  EXPECT_EQ(TRequester(https_.Url("/ok")).SetRetryTimeout(30).SetErrorStr(&error).StartRequest(), "");
+  EXPECT_EQ(error, "Proxy Authentication Required");
+  EXPECT_EQ(prompts, 1);
+  reported_.clear();
+
+  // A confirmed cancel while the question is open closes it and ends the
+  // request as a cancel: no report, nothing sent again.
+  mi::platform::TPlainCancelButton button;
+  bool closedByCancel = false;
+  SetCredentialsPrompt([&](const TCredentialsRequest&, const std::function<bool()>& cancelled,
+                           TCredentials& answer) {
+    loop_.Post([&] { button.Click(true); });
+    mi::platform::HandleMessagesUntil(cancelled);
+    closedByCancel = true;
+    answer = Right();
+    return true;  // too late: the request is cancelled
+  });
+  error.clear();
+  const int before = proxy_.Requests();
+  EXPECT_EQ(TRequester(https_.Url("/ok")).SetRetryTimeout(30).SetCancelMarqBtn(&button).SetErrorStr(&error).StartRequest(), "");
+  EXPECT_TRUE(closedByCancel);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(reported_.empty());
+  EXPECT_EQ(proxy_.Requests(), before + 1);
+}
+
+}  // namespace
+}  // namespace mi::net
