@@ -7,6 +7,7 @@ packages=(
   libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libgtk-3-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
