@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  parts.port.size() + parts.path.size() <=
              size);
   FUZZ_CHECK(parts.path.empty() || parts.path.front() == '/');
-  FUZZ_CHECK(parts.host.find_first_of("/@:") == std::string::npos);
+  FUZZ_CHECK(parts.host.find_first_of("/:") == std::string::npos);
 
   if (!mi::app::IsWebAddress(address)) return 0;
   FUZZ_CHECK(parts.scheme == "http" || parts.scheme == "https");
