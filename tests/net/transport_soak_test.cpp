@@ -29,7 +29,9 @@ class TUnreliableServer {
  public:
   TUnreliableServer() {
     server_.set_keep_alive_max_count(1);
-    server_.Get("/file", [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); });
+    auto answer = [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); };
+    server_.Get("/file", answer);
+    server_.Post("/file", answer);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     if (!mi::test::WaitUntil([this] { return server_.is_running(); }, std::chrono::seconds(10))) throw std::runtime_error("unreliable server: did not start");
