@@ -43,6 +43,10 @@ TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
   else
     server_ = std::make_unique<httplib::Server>();
   AddRoutes();
+  // The checked builds run TLS many times slower; the server must not give
+  // up on a handshake or a request the client is still sending.
+  server_->set_read_timeout(30, 0);
+  server_->set_write_timeout(30, 0);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("loopback server: no port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
