@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 bin=build/fuzz/fuzz
-[ -d "$bin" ] || { echo "fuzz.sh: no $bin; build it first: scripts/build.sh fuzz" >&2; exit 2; }
+[ -d "$bin" ] || { echo "fuzz.sh: no $bin; build it first: scripts/build.sh fuzz --target fuzz_targets" >&2; exit 2; }
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for exe in "$bin"/fuzz_*; do

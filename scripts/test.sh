@@ -40,7 +40,7 @@ for stage in $stages; do
       timed "tsan build" scripts/build.sh tsan --target net_tests unit_tests
       timed "tsan tests" suites tsan -L '^(net|unit)$' "$@" ;;
     fuzz)
-      timed "fuzz build" scripts/build.sh fuzz
+      timed "fuzz build" scripts/build.sh fuzz --target fuzz_targets
       timed "fuzz runs" scripts/fuzz.sh "${MI_FUZZ_SECONDS:-20}" ;;
     *)
       echo "test.sh: unknown stage '$stage' (demo asan tsan fuzz)" >&2
