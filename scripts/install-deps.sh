@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libgtk-3-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl
   glib-networking gsettings-desktop-schemas tinyproxy-bin
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "net/url.h"
+
 namespace mi::app {
 
 namespace {
@@ -23,7 +25,8 @@ bool IsWebAddress(std::string_view address) {
   if (rest.empty() || rest.front() == '/' || rest.front() == ':') return false;
   for (char c : address)
     if (static_cast<unsigned char>(c) <= ' ') return false;
-  return true;
+  // The host as the request reads it: "http://user@/x" names none.
+  return !net::ParseUrl(address).host.empty();
 }
 
 }  // namespace mi::app

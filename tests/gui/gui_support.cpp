@@ -25,7 +25,9 @@ void PressKey(wxWindow* target, int keyCode) {
 
 void Settle() {
   wxTheApp->ProcessPendingEvents();
-  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  // Bounded: a widget that keeps posting events must not hang the suite.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (gtk_events_pending() && std::chrono::steady_clock::now() < until) gtk_main_iteration_do(FALSE);
   wxTheApp->ProcessPendingEvents();
   wxTheApp->ProcessIdle();  // deletes windows whose Destroy was deferred
 }

@@ -10,10 +10,12 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/process_exit.h"
 #include "platform/ui_loop.h"
+#include "bounded_wait.h"
 
 namespace mi::test {
 namespace {
@@ -63,7 +65,11 @@ class TLinkService {
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(1ms);
+    if (!mi::test::WaitUntil([this] { return server_.is_running(); }, 10s)) {
+      server_.stop();
+      thread_.join();
+      throw std::runtime_error("link service: did not start");
+    }
   }
   ~TLinkService() {
     stopping_ = true;
@@ -256,7 +262,8 @@ TEST_F(LinkFlowTest, FailedAndHostileRequestsWarnReadably) {
 TEST_F(LinkFlowTest, ConfirmedCancelDuringTheRequestEnds) {
   service.Reply("<stall>");
   helper_ = std::thread([this] {
-    while (service.LinkHits() == 0) std::this_thread::sleep_for(5ms);
+    // Clicks anyway after the wait, so a request that never came fails the test.
+    EXPECT_TRUE(mi::test::WaitUntil([this] { return service.LinkHits() > 0; }, 30s));
     platform::UiLoop().Post([this] { Click(form->FCancelMargButton); });
   });
   wxTEST_DIALOG(form->btDownloadClick(), TAnswer(kCancelQuestion, wxID_YES));

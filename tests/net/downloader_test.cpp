@@ -235,15 +235,18 @@ TEST_F(DownloaderTest, ArrivingDataResetsTheWindowOnlyWithACallback) {
     TDownloader downloader(server.Url("/flaky?chunks=25"), file_);  // 2.4 s of body
     downloader.SetRetryTimeout(30).SetErrorStr(&error);
     if (withCallback) downloader.SetProgressCallback(Recorder(downloader));
+    const auto start = std::chrono::steady_clock::now();
     downloader.StartDownload();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     EXPECT_EQ(error, "");
     if (withCallback) {
       EXPECT_EQ(downloader.GetRetryIndex(), 0);
-      // Throttled to one report a second, plus the closing one.
+      // Throttled to one report a second, plus the first and the closing one;
+      // a checked build runs slower than the body's 2.4 s.
       const auto fromRequest = std::count_if(reports_.begin(), reports_.end(),
                                              [](const TReport& r) { return r.fromRequest; });
       EXPECT_GE(fromRequest, 2);
-      EXPECT_LE(fromRequest, 5);
+      EXPECT_LE(fromRequest, std::max<long>(5, seconds.count() + 3));
     } else {
       EXPECT_GE(downloader.GetRetryIndex(), 2);
     }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "net/test_pki.h"
+#include "bounded_wait.h"
 
 namespace mi::test {
 
@@ -44,10 +45,18 @@ TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
   else
     server_ = std::make_unique<httplib::Server>();
   AddRoutes();
+  // The checked builds run TLS many times slower; the server must not give
+  // up on a handshake or a request the client is still sending.
+  server_->set_read_timeout(30, 0);
+  server_->set_write_timeout(30, 0);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("loopback server: no port");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
-  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!WaitUntil([this] { return server_->is_running(); }, std::chrono::seconds(10))) {
+    server_->stop();
+    thread_.join();
+    throw std::runtime_error("loopback server: did not start");
+  }
 }
 
 TLoopbackServer::~TLoopbackServer() {

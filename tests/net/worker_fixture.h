@@ -11,6 +11,7 @@
 #include "net/failure_report.h"
 #include "net/loopback_server.h"
 #include "platform/plain_ui_loop.h"
+#include "bounded_wait.h"
 
 namespace mi::test {
 
@@ -28,10 +29,12 @@ class WorkerTest : public ::testing::Test {
     if (helper_.joinable()) helper_.join();
   }
 
-  // Once the server holds a stalled body, runs fn on the UI thread.
+  // Once the server holds a stalled body, runs fn on the UI thread; after
+  // 30 s without one it runs fn anyway, so the test fails instead of hanging.
   void OnStall(std::function<void()> fn) {
     helper_ = std::thread([this, fn = std::move(fn)] {
-      while (http_.StalledRequests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (!WaitUntil([this] { return http_.StalledRequests() > 0; }, std::chrono::seconds(30)))
+        ADD_FAILURE() << "the server never held a stalled body";
       loop_.Post(fn);
     });
   }

@@ -32,6 +32,9 @@ TEST(WarningText, ShortTextsShowWholeLongOnesAreCut) {
       {std::string(601, ' '), std::string(600, ' ') + "..."},
       // Characters, not bytes, and never half of one.
       {std::string(300, ' ') + std::string(150, ' ') + "\xC3\xA9\xC3\xA9", std::string(450, ' ') + "\xC3\xA9\xC3\xA9"},
+      // A broken sequence is one byte each: the line breaks after it still count.
+      {"\xE4" + Lines(13, ""), "\xE4" + Lines(12, "") + "..."},
+      {"\xF0\x9F\n" + std::string(90, 'x'), "\xF0\x9F\n" + std::string(80, 'x') + "\n" + std::string(10, 'x')},
   };
   for (const auto& c : cases) EXPECT_EQ(WarningDialogText(c.text), c.shown) << c.text.substr(0, 40);
 }

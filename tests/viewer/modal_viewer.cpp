@@ -1,6 +1,7 @@
 #include "modal_viewer.h"
 
 #include <gtest/gtest.h>
+// dynamic_cast, not wxDynamicCast: that one static_casts to the class before it checks.
 #include <wx/button.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -13,7 +14,7 @@ namespace {
 
 wxDialog* FindModalViewer() {
   for (wxWindow* w : wxTopLevelWindows) {
-    auto* dialog = wxDynamicCast(w, wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(w);
     if (dialog && dialog->GetName() == mi::app::TAgreementForm::kWindowName && dialog->IsModal() &&
         dialog->IsShown()) {
       return dialog;
@@ -57,7 +58,7 @@ ModalViewer::ModalViewer(Action inspect, Action close) : watch_(std::make_unique
 ModalViewer::~ModalViewer() = default;
 
 void ModalViewer::ClickOk(wxDialog& viewer) {
-  auto* ok = wxDynamicCast(viewer.FindWindow(wxID_OK), wxButton);
+  auto* ok = dynamic_cast<wxButton*>(viewer.FindWindow(wxID_OK));
   if (!ok) {
     ADD_FAILURE() << "the viewer has no OK button";
     viewer.EndModal(wxID_CANCEL);

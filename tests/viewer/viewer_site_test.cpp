@@ -85,7 +85,7 @@ class AgreementSite : public ::testing::Test {
     ModalViewer watch([&](wxDialog& viewer) {
       shown.first = viewer.GetTitle().utf8_string();
       for (wxWindow* child : viewer.GetChildren()) {
-        if (auto* memo = wxDynamicCast(child, wxTextCtrl)) shown.second = memo->GetValue().utf8_string();
+        if (auto* memo = dynamic_cast<wxTextCtrl*>(child)) shown.second = memo->GetValue().utf8_string();
       }
     });
     mi::app::ShowAgreement(wizard_, which, Site(port));

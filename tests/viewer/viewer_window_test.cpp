@@ -33,7 +33,7 @@ class ViewerWindow : public ::testing::Test {
 template <typename T>
 T* FindChild(wxWindow& parent) {
   for (wxWindow* child : parent.GetChildren()) {
-    if (auto* found = wxDynamicCast(child, T)) return found;
+    if (auto* found = dynamic_cast<T*>(child)) return found;
   }
   return nullptr;
 }
@@ -76,7 +76,7 @@ TEST_F(ViewerWindow, IsASizeableWindowCentredOverTheWizardWithTheTextAboveTheOkP
     wxSize client = viewer.GetClientSize();
     EXPECT_EQ(memo->GetRect(), wxRect(0, 0, client.x, panel->GetPosition().y));
     EXPECT_EQ(panel->GetRect(), wxRect(0, client.y - panel->GetSize().y, client.x, panel->GetSize().y));
-    auto* ok = wxDynamicCast(panel->FindWindow(wxID_OK), wxButton);
+    auto* ok = dynamic_cast<wxButton*>(panel->FindWindow(wxID_OK));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->GetLabel(), "OK");
     wxRect button = ok->GetRect();
