@@ -19,7 +19,8 @@ const std::string kProgram = [] {
   for (int i = 0; bytes.size() < 5000; ++i) bytes += (i % 97 == 0) ? '@' : static_cast<char>(i % 251);
   return bytes;
 }();
-const std::string kLogo("\x89PNG\r\n\x1a\n logo \x00\xff bytes", 24);
+constexpr char kLogoBytes[] = "\x89PNG\r\n\x1a\n logo \x00\xff bytes";
+const std::string kLogo(kLogoBytes, sizeof kLogoBytes - 1);
 const std::string kLogoBase64 = mi::cobranding::EncodeBase64(kLogo);
 
 std::string Element(const std::string& name, const std::string& value) {
