@@ -6,37 +6,9 @@
 #include <exception>
 
 #include "platform/ui_loop.h"
-#include "platform/unicode_text.h"
-#include "promo/extract_between.h"
+#include "promo/ad_zone_page.h"
 
 namespace mi::promo {
-
-namespace {
-
-// Every occurrence of what, deleted (case-sensitive).
-std::string DeleteAll(std::string text, std::string_view what) {
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
-    text.erase(at, what.size());
-  }
-  return text;
-}
-
-// The apostrophe-quoted value after marker. Without the marker there is no
-// value: the cut would otherwise hand out a piece of the page as an address.
-std::string QuotedAttribute(std::string_view page, std::string_view marker) {
-  if (page.find(marker) == std::string_view::npos) return "";
-  return ExtractBetween(page, marker, "'");
-}
-
-// The reply's bytes read as UTF-8: malformed bytes become U+FFFD.
-std::string DecodeUtf8Reply(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (size_t pos = 0; pos < bytes.size();) platform::AppendUtf8(out, platform::DecodeUtf8(bytes, pos));
-  return out;
-}
-
-}  // namespace
 
 std::int64_t LocalClockSeconds() {
   const std::time_t now = std::time(nullptr);
@@ -85,15 +57,12 @@ void TAddDownloadThread::Execute() {
     const std::string t = std::to_string(LocalClockSeconds());
     std::string bytes;
     Fetch(FDownloadUrl + "&cb=" + t + "&n=" + t, limits_.zone, bytes);
-    const std::string reply = DecodeUtf8Reply(bytes);
+    const TAdZonePage page = ParseAdZonePage(bytes);
     FAdd = std::make_unique<TAdd>();
     try {
-      FAdd->SetUrl(QuotedAttribute(reply, "<a href='"));
-      const std::string banner = QuotedAttribute(reply, "<img src='");
-      std::string_view remainder = reply;
-      if (!banner.empty()) remainder = remainder.substr(reply.find(banner) + banner.size());
-      FAdd->SetViewDummyImgUrl(DeleteAll(QuotedAttribute(remainder, "<img src='"), "amp;"));
-      if (!banner.empty()) Fetch(banner, limits_.banner, FAdd->PictureData());
+      FAdd->SetUrl(page.clickUrl);
+      FAdd->SetViewDummyImgUrl(page.beaconUrl);
+      if (!page.bannerUrl.empty()) Fetch(page.bannerUrl, limits_.banner, FAdd->PictureData());
       if (FAdd->PictureData().empty()) FAdd.reset();
     } catch (const std::exception&) {
       FAdd.reset();

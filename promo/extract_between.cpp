@@ -44,4 +44,9 @@ std::string ExtractBetween(std::string_view text, std::string_view startMarker,
   return Encode(std::u32string_view(t).substr(from - 1, stop - from));
 }
 
+std::string QuotedAttribute(std::string_view page, std::string_view marker) {
+  if (page.find(marker) == std::string_view::npos) return "";
+  return ExtractBetween(page, marker, "'");
+}
+
 }  // namespace mi::promo

@@ -17,4 +17,8 @@ namespace mi::promo {
 std::string ExtractBetween(std::string_view text, std::string_view startMarker,
                            std::string_view endMarker);
 
+// The apostrophe-quoted value after marker. Without the marker there is no
+// value: the cut would otherwise hand out a piece of the page as an address.
+std::string QuotedAttribute(std::string_view page, std::string_view marker);
+
 }  // namespace mi::promo

@@ -89,6 +89,11 @@ TEST(HitBuilder, EncodesTheQueryAsAWhole) {
       {"\t", "%09"},
       {"\xF0\x9F\x98\x80", "%F0%9F%98%80"},         // one character, four bytes
       {"\xFF", "%FF"},                              // a stray byte stands for itself
+      // Overlong forms of kept characters are not those characters: every
+      // byte is escaped, none reaches the address raw.
+      {"\xE0\x80\xA1", "%E0%80%A1"},
+      {"\xE0\x82\x80", "%E0%82%80"},
+      {"\xF0\x80\x81\xBF", "%F0%80%81%BF"},
   };
   for (const auto& c : cases) {
     auto hit = Hit();
