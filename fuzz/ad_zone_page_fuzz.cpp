@@ -11,17 +11,11 @@
 
 namespace {
 
+using mi::platform::ReplaceMalformedUtf8;
 using mi::promo::ExtractBetween;
 
 constexpr std::string_view kLink = "<a href='";
 constexpr std::string_view kPicture = "<img src='";
-
-// The text as the page reader sees it: each malformed byte as U+FFFD.
-std::string Clean(std::string_view bytes) {
-  std::string out;
-  for (size_t pos = 0; pos < bytes.size();) mi::platform::AppendUtf8(out, mi::platform::DecodeUtf8(bytes, pos));
-  return out;
-}
 
 // Byte offset of each code point of valid UTF-8, and the size at the end.
 std::vector<size_t> CharacterStarts(std::string_view text) {
@@ -82,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   // The input as a zone reply: each address is cut from where the page says.
-  const std::string page = Clean(bytes);
+  const std::string page = ReplaceMalformedUtf8(bytes);
   const auto zone = mi::promo::ParseAdZonePage(bytes);
   CheckAttribute(page, kLink, zone.clickUrl);
   CheckAttribute(page, kPicture, zone.bannerUrl);
@@ -99,19 +93,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string end = provider.ConsumeRandomLengthString(8);
   const std::string text = provider.ConsumeRandomLengthString(4096);
   const std::string cut = ExtractBetween(text, start, end);
-  FUZZ_CHECK(cut == Clean(cut));
-  FUZZ_CHECK(cut == ExtractBetween(Clean(text), Clean(start), Clean(end)));
-  FUZZ_CHECK(cut == ReferenceCut(Clean(text), Clean(start), Clean(end)));
-  if (!cut.empty()) FUZZ_CHECK(Clean(text).find(cut) != std::string::npos);
+  const std::string validText = ReplaceMalformedUtf8(text);
+  const std::string validStart = ReplaceMalformedUtf8(start);
+  const std::string validEnd = ReplaceMalformedUtf8(end);
+  FUZZ_CHECK(cut == ReplaceMalformedUtf8(cut));
+  FUZZ_CHECK(cut == ExtractBetween(validText, validStart, validEnd));
+  FUZZ_CHECK(cut == ReferenceCut(validText, validStart, validEnd));
+  if (!cut.empty()) FUZZ_CHECK(validText.find(cut) != std::string::npos);
 
   // A page built around known addresses gives them back, as long as nothing
   // before an address holds its marker (or, for the banner, its text).
-  const std::string click = WithoutApostrophes(Clean(provider.ConsumeRandomLengthString(256)));
-  const std::string banner = WithoutApostrophes(Clean(provider.ConsumeRandomLengthString(256)));
-  const std::string beacon = WithoutApostrophes(Clean(provider.ConsumeRandomLengthString(256)));
-  const std::string head = Clean(provider.ConsumeRandomLengthString(256));
-  const std::string middle = Clean(provider.ConsumeRandomLengthString(256));
-  const std::string tail = Clean(provider.ConsumeRemainingBytesAsString());
+  const std::string click = WithoutApostrophes(ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256)));
+  const std::string banner = WithoutApostrophes(ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256)));
+  const std::string beacon = WithoutApostrophes(ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256)));
+  const std::string head = ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256));
+  const std::string middle = ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256));
+  const std::string tail = ReplaceMalformedUtf8(provider.ConsumeRemainingBytesAsString());
   const std::string clickPart = std::string(kLink) + click + "'>";
   const std::string bannerPart = std::string(kPicture) + banner + "' width='468'>";
   const std::string beaconPart = std::string(kPicture) + EntityAmpersands(beacon) + "'>";

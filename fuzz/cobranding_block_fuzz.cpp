@@ -24,6 +24,7 @@
 namespace {
 
 namespace cb = mi::cobranding;
+using mi::platform::ReplaceMalformedUtf8;
 
 // A folder for the files of one run, on tmpfs where there is one: the writer
 // flushes what it writes. A plain array, so it outlives the exit handler.
@@ -47,12 +48,6 @@ void WriteFile(const std::string& path, std::string_view bytes) {
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Clean(std::string_view bytes) {
-  std::string out;
-  for (size_t pos = 0; pos < bytes.size();) mi::platform::AppendUtf8(out, mi::platform::DecodeUtf8(bytes, pos));
-  return out;
 }
 
 // Where the block lies by plain search: the last marker closes it, the
@@ -83,11 +78,12 @@ std::string WithoutBlock(std::string_view file) {
 
 // The scan agrees with plain search, and what the reader makes of the block
 // is text: libxml2 hands out UTF-8 without NUL whatever the document's encoding.
-void CheckReader(const std::string& path, std::string_view file) {
+void CheckReader(const std::string& path, std::string_view file,
+                 const std::optional<cb::TCobrandingBlockPlace>& expected) {
   mi::platform::TUniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   FUZZ_CHECK(fd.Valid());
   const auto place = cb::LocateCobrandingBlock(fd.Get());
-  FUZZ_CHECK(SamePlace(place, ReferencePlace(file)));
+  FUZZ_CHECK(SamePlace(place, expected));
   std::string document;
   FUZZ_CHECK(cb::FindCobrandingBlock(fd.Get(), document) == place.has_value());
   if (!place) return;
@@ -96,7 +92,7 @@ void CheckReader(const std::string& path, std::string_view file) {
   cb::TCobrandingFields fields;
   cb::ParseCobrandingXml(document, fields);
   for (const std::string* text : {&fields.companyName, &fields.cobranderId, &fields.companyUrl}) {
-    FUZZ_CHECK(Clean(*text) == *text);
+    FUZZ_CHECK(ReplaceMalformedUtf8(*text) == *text);
     FUZZ_CHECK(text->find('\0') == std::string::npos);
   }
 }
@@ -117,7 +113,7 @@ void CheckBase64(std::string_view bytes, size_t lineLength) {
 
 // What the writer takes: UTF-8 text without control characters or the marker.
 bool Writable(const std::string& value) {
-  if (Clean(value) != value || value.find(cb::CobrandingMarker()) != std::string::npos) return false;
+  if (ReplaceMalformedUtf8(value) != value || value.find(cb::CobrandingMarker()) != std::string::npos) return false;
   for (unsigned char c : value)
     if (c < 0x20 || c == 0x7f) return false;
   return true;
@@ -128,7 +124,7 @@ std::string Value(FuzzedDataProvider& provider, size_t maxLength) {
   // Often made writable, so that the round trip is reached.
   if (provider.ConsumeBool()) {
     std::erase_if(value, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-    value = Clean(value);
+    value = ReplaceMalformedUtf8(value);
   }
   return value;
 }
@@ -140,16 +136,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
 
   // The input as a program file; then again with a tail that puts a chosen
-  // byte of it on the edge of the scan's 64 KiB read.
+  // byte of it on the edge of the scan's 64 KiB read. The tail holds no "@",
+  // so the block stays where it was.
+  const auto place = ReferencePlace(file);
   const std::string program = std::string(Scratch()) + "/program";
   WriteFile(program, file);
-  CheckReader(program, file);
+  CheckReader(program, file, place);
   constexpr size_t kRead = 64 * 1024;
   const size_t edge = provider.ConsumeIntegralInRange<size_t>(0, size);
   const std::string padded = std::string(file) + std::string(size > kRead ? 0 : kRead + edge - size, 'x');
   const std::string paddedPath = std::string(Scratch()) + "/padded";
   WriteFile(paddedPath, padded);
-  CheckReader(paddedPath, padded);
+  CheckReader(paddedPath, padded, place);
   // The input as the document itself.
   cb::TCobrandingFields fields;
   cb::ParseCobrandingXml(file, fields);

@@ -15,17 +15,10 @@ std::string DeleteAll(std::string text, std::string_view what) {
   return text;
 }
 
-std::string DecodeUtf8Reply(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (size_t pos = 0; pos < bytes.size();) platform::AppendUtf8(out, platform::DecodeUtf8(bytes, pos));
-  return out;
-}
-
 }  // namespace
 
 TAdZonePage ParseAdZonePage(std::string_view replyBytes) {
-  const std::string reply = DecodeUtf8Reply(replyBytes);
+  const std::string reply = platform::ReplaceMalformedUtf8(replyBytes);
   TAdZonePage page;
   page.clickUrl = QuotedAttribute(reply, "<a href='");
   page.bannerUrl = QuotedAttribute(reply, "<img src='");

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "promo/ad_zone_page.h"
 #include "promo/extract_between.h"
 
 namespace {
@@ -36,6 +37,29 @@ TEST(ExtractBetween, CutsAsTheAdPageIsRead) {
        "<a href='", "'", "\xc3\xa9X"},
   };
   for (const auto& tc : cases) EXPECT_EQ(ExtractBetween(tc.text, tc.start, tc.end), tc.expected) << tc.name;
+}
+
+TEST(AdZonePage, CutsTheThreeAddresses) {
+  struct {
+    const char* name;
+    std::string page, click, banner, beacon;
+  } cases[] = {
+      {"link, banner, beacon",
+       "<a href='http://c/?a=1&amp;b=2'><img src='http://b/1.png'></a><img src='http://v/?x=1&amp;y=2'>",
+       "http://c/?a=1&amp;b=2", "http://b/1.png", "http://v/?x=1&y=2"},
+      {"no second picture", "<a href='c'><img src='b' alt=''></a>", "c", "b", ""},
+      {"no markers: nothing", "abcdefghijklmnop'q'r'", "", "", ""},
+      // The beacon is looked for after the first place the banner's text
+      // stands, here inside the link.
+      {"banner text earlier in the page", "<a href='xb'><img src='b'><img src='v'>", "xb", "b", "b"},
+      {"malformed bytes read as U+FFFD", "<a href='\xff'><img src='\xc3\xa9'>", "\xef\xbf\xbd", "\xc3\xa9", ""},
+  };
+  for (const auto& tc : cases) {
+    const auto page = mi::promo::ParseAdZonePage(tc.page);
+    EXPECT_EQ(page.clickUrl, tc.click) << tc.name;
+    EXPECT_EQ(page.bannerUrl, tc.banner) << tc.name;
+    EXPECT_EQ(page.beaconUrl, tc.beacon) << tc.name;
+  }
 }
 
 }  // namespace
