@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string validText = ReplaceMalformedUtf8(text);
   const std::string validStart = ReplaceMalformedUtf8(start);
   const std::string validEnd = ReplaceMalformedUtf8(end);
-  FUZZ_CHECK(cut == ReplaceMalformedUtf8(cut));
+  FUZZ_CHECK(mi::platform::IsValidUtf8(cut));
   FUZZ_CHECK(cut == ExtractBetween(validText, validStart, validEnd));
   FUZZ_CHECK(cut == ReferenceCut(validText, validStart, validEnd));
   if (!cut.empty()) FUZZ_CHECK(validText.find(cut) != std::string::npos);

@@ -92,7 +92,7 @@ void CheckReader(const std::string& path, std::string_view file,
   cb::TCobrandingFields fields;
   cb::ParseCobrandingXml(document, fields);
   for (const std::string* text : {&fields.companyName, &fields.cobranderId, &fields.companyUrl}) {
-    FUZZ_CHECK(ReplaceMalformedUtf8(*text) == *text);
+    FUZZ_CHECK(mi::platform::IsValidUtf8(*text));
     FUZZ_CHECK(text->find('\0') == std::string::npos);
   }
 }
@@ -111,9 +111,11 @@ void CheckBase64(std::string_view bytes, size_t lineLength) {
   if (const auto decoded = cb::DecodeBase64(bytes)) FUZZ_CHECK(cb::DecodeBase64(cb::EncodeBase64(*decoded)) == *decoded);
 }
 
-// What the writer takes: UTF-8 text without control characters or the marker.
+// What the writer takes: XML character data, without control characters or
+// the marker.
 bool Writable(const std::string& value) {
-  if (ReplaceMalformedUtf8(value) != value || value.find(cb::CobrandingMarker()) != std::string::npos) return false;
+  if (!mi::platform::IsValidUtf8(value) || value.find(cb::CobrandingMarker()) != std::string::npos) return false;
+  if (value.find("\xEF\xBF\xBE") != std::string::npos || value.find("\xEF\xBF\xBF") != std::string::npos) return false;
   for (unsigned char c : value)
     if (c < 0x20 || c == 0x7f) return false;
   return true;
@@ -176,7 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool writable = !branding.companyName.empty() && !branding.cobranderId.empty() &&
                         Writable(branding.companyName) && Writable(branding.cobranderId) &&
                         Writable(branding.companyUrl);
-  if (error.empty() != writable) std::fprintf(stderr, "writer: \"%s\"\n", error.c_str());
+  if (error.empty() != writable) {
+    std::fprintf(stderr, "writer: \"%s\"\n", error.c_str());
+    for (const std::string* value : {&branding.companyName, &branding.cobranderId, &branding.companyUrl}) {
+      for (unsigned char c : *value) std::fprintf(stderr, c >= 0x20 && c < 0x7f ? "%c" : "\\x%02x", c);
+      std::fputc('\n', stderr);
+    }
+  }
   FUZZ_CHECK(error.empty() == writable);
   if (!error.empty()) return 0;
   const cb::TInstallerCobranding read(output);

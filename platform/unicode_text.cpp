@@ -62,6 +62,15 @@ std::string ReplaceMalformedUtf8(std::string_view bytes) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t at = pos;
+    // U+FFFD written out is valid; one that stands for a bad byte took one byte.
+    if (DecodeUtf8(bytes, pos) == 0xFFFD && pos - at == 1) return false;
+  }
+  return true;
+}
+
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   auto unitAt = [&](size_t i) -> char32_t {
     const auto a = static_cast<unsigned char>(bytes[i]);

@@ -16,6 +16,9 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos);
 // The bytes as valid UTF-8: each byte DecodeUtf8 finds malformed as U+FFFD.
 std::string ReplaceMalformedUtf8(std::string_view bytes);
 
+// True when DecodeUtf8 finds no malformed, overlong or surrogate sequence.
+bool IsValidUtf8(std::string_view bytes);
+
 // UTF-16 bytes (no byte-order mark) as UTF-8. An unpaired surrogate becomes
 // U+FFFD and an odd last byte is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);

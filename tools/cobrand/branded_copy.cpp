@@ -1,7 +1,6 @@
 #include "tools/cobrand/branded_copy.h"
 
 #include <fcntl.h>
-#include <libxml/xmlstring.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "cobranding/installer_cobranding.h"
 #include "platform/atomic_file.h"
 #include "platform/png_decoder.h"
+#include "platform/unicode_text.h"
 #include "platform/unique_fd.h"
 
 namespace mi::tools {
@@ -41,10 +41,14 @@ std::string ReadFd(int fd, size_t size, std::string& error) {
 
 // Why a value cannot go into the block, or empty.
 std::string RefusedValue(const char* what, const std::string& value) {
-  if (!xmlCheckUTF8(reinterpret_cast<const unsigned char*>(value.c_str())) || value.find('\0') != std::string::npos)
-    return std::string(what) + " is not UTF-8 text";
+  // Checked as strictly as the reader's XML parser decodes: an overlong form
+  // or a surrogate would stop the reading of the block there.
+  if (!platform::IsValidUtf8(value)) return std::string(what) + " is not UTF-8 text";
   for (unsigned char c : value)
     if (c < 0x20 || c == 0x7f) return std::string(what) + " holds a control character";
+  // UTF-8, but no XML character: the reader's parser stops at them too.
+  if (value.find("\xEF\xBF\xBE") != std::string::npos || value.find("\xEF\xBF\xBF") != std::string::npos)
+    return std::string(what) + " holds U+FFFE or U+FFFF, which XML cannot carry";
   if (value.find(mi::cobranding::CobrandingMarker()) != std::string::npos)
     return std::string(what) + " holds the co-branding marker";
   return {};

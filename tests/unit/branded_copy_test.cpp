@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cobranding/installer_cobranding.h"
+#include "helpers/scratch_dir.h"
+#include "tools/cobrand/branded_copy.h"
+
+namespace {
+
+using mi::test::ReadWholeFile;
+using mi::test::WriteWholeFile;
+
+// Values the block's XML cannot carry are refused before anything is
+// written, so a file already at the output path stays as it was; unusual
+// characters XML does carry are written and read back.
+TEST(BrandedCopy, WritesOnlyWhatTheReaderReadsBack) {
+  struct {
+    const char* name;
+    std::string companyName, companyUrl;
+    bool written;
+  } cases[] = {
+      {"U+FFFF in the address", "Acme", "https://acme.example/\xEF\xBF\xBF", false},
+      {"U+FFFE in the name", "Ac\xEF\xBF\xBEme", "", false},
+      {"overlong form of '/'", "Acme", "https:\xC0\xAF/acme.example", false},
+      {"surrogate", "Acme \xED\xA0\x80", "", false},
+      {"control character", "Ac\x01me", "", false},
+      {"U+FFFD, a C1 character and a character beyond U+FFFF", "Acme \xEF\xBF\xBD\xC2\x85\xF0\x9F\x98\x80",
+       "https://acme.example/\xC3\xA9", true},
+  };
+  mi::test::TScratchDir dir("branded-copy");
+  WriteWholeFile(dir / "program", "\x7f" "ELF program bytes");
+  for (const auto& tc : cases) {
+    WriteWholeFile(dir / "out", "an earlier copy");
+    const mi::tools::TBranding branding{tc.companyName, "acme-7", tc.companyUrl, ""};
+    const std::string error = mi::tools::WriteBrandedCopy(dir / "program", dir / "out", branding);
+    EXPECT_EQ(error.empty(), tc.written) << tc.name << ": " << error;
+    if (!tc.written) {
+      EXPECT_EQ(ReadWholeFile(dir / "out"), "an earlier copy") << tc.name;
+      continue;
+    }
+    const mi::cobranding::TInstallerCobranding read(dir / "out");
+    EXPECT_EQ(read.CompanyName(), tc.companyName) << tc.name;
+    EXPECT_EQ(read.CompanyUrl(), tc.companyUrl) << tc.name;
+  }
+}
+
+}  // namespace
