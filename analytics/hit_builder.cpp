@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "mi/build_settings.h"
+#include "platform/unicode_text.h"
 
 namespace mi::analytics {
 
@@ -15,31 +16,6 @@ constexpr std::string_view kActionNames[] = {"atOpen",      "atClose",       "at
                                              "atModule",    "atCount",       "atMiniInstaller"};
 
 constexpr std::string_view kReserved = "*<>#%\"{}|\\^[]`";
-
-// Length of the UTF-8 sequence at `at` and its code point; a byte that does
-// not start a well-formed sequence counts as one character of its own.
-std::size_t NextCharacter(std::string_view text, std::size_t at, char32_t& code) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = 0;
-  if (lead < 0x80) length = 1;
-  else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  if (length == 0 || at + length > text.size()) {
-    code = 0xFFFD;
-    return 1;
-  }
-  code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) {
-      code = 0xFFFD;
-      return 1;
-    }
-    code = (code << 6) | (next & 0x3F);
-  }
-  return length;
-}
 
 bool KeptAsIs(char32_t code) {
   return code >= 33 && code <= 128 && (code > 127 || kReserved.find(static_cast<char>(code)) == std::string_view::npos);
@@ -107,8 +83,10 @@ std::string EncodeCollectAddress(const std::string& address) {
   std::string out = address.substr(0, queryAt + 1);
   out.reserve(out.size() + query.size() * 3);
   for (std::size_t at = 0; at < query.size();) {
-    char32_t code = 0;
-    const std::size_t length = NextCharacter(query, at, code);
+    // A malformed byte reads as U+FFFD on its own and is escaped alone.
+    std::size_t next = at;
+    const char32_t code = platform::DecodeUtf8(query, next);
+    const std::size_t length = next - at;
     if (KeptAsIs(code)) {
       out.append(query.substr(at, length));
     } else {

@@ -89,6 +89,7 @@ TEST(HitBuilder, EncodesTheQueryAsAWhole) {
       {"\t", "%09"},
       {"\xF0\x9F\x98\x80", "%F0%9F%98%80"},         // one character, four bytes
       {"\xFF", "%FF"},                              // a stray byte stands for itself
+      {"\xE0\x80\xA1", "%E0%80%A1"},                // an overlong "!" is no "!"
   };
   for (const auto& c : cases) {
     auto hit = Hit();
