@@ -6,8 +6,9 @@
 #include "analytics/md5_hex.h"
 #include "analytics/text_cipher.h"
 #include "analytics/tracker.h"
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 #include "platform/ansi_code_page.h"
+#include "platform/base64_text.h"
 
 namespace mi::analytics {
 
@@ -15,7 +16,7 @@ std::string ClientIdFor(const std::string& hardwareId, const std::string& produc
   const std::string digest = MD5Hex(productId);
   // An empty IV selects the build's own.
   const std::string encrypted = EncryptText(digest, hardwareId, "");
-  return EncodeBase64(platform::Utf8ToAnsi(hardwareId + ":" + encrypted));
+  return platform::EncodeBase64(platform::Utf8ToAnsi(hardwareId + ":" + encrypted));
 }
 
 THardwareIdCache::THardwareIdCache()
@@ -32,7 +33,7 @@ const std::string& THardwareIdCache::GetHardwareId() {
   try {
     fHardwareId = MD5Hex(fingerprint_());
   } catch (const std::exception& e) {
-    failure = diag::ExceptionClassName(e);
+    failure = platform::ExceptionClassName(e);
   } catch (...) {
     failure = "unknown";
   }

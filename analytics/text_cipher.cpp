@@ -8,6 +8,7 @@
 
 #include "mi/build_settings.h"
 #include "net/url.h"
+#include "platform/base64_text.h"
 
 namespace mi::analytics {
 
@@ -63,16 +64,6 @@ std::string ZeroPad(std::string_view text, std::size_t n) {
   return out;
 }
 
-std::string EncodeBase64(std::string_view bytes) {
-  if (bytes.empty()) return "";
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(written));
-  return out;
-}
-
 std::string BuiltinKey() { return FromHex(settings::kBuiltinKeyHex); }
 std::string BuiltinIv() { return FromHex(settings::kBuiltinIvHex); }
 
@@ -97,7 +88,7 @@ std::string EncryptText(std::string_view data, std::string_view key, std::string
       static_cast<std::size_t>(outLength) != buffer.size()) {
     throw std::runtime_error("AES encryption failed");
   }
-  return EncodeBase64(buffer);
+  return platform::EncodeBase64(buffer);
 }
 
 }  // namespace mi::analytics

@@ -11,9 +11,6 @@ namespace mi::analytics {
 // text becomes n NULs.
 std::string ZeroPad(std::string_view text, std::size_t n);
 
-// Standard Base64 with "=" padding and no line breaks.
-std::string EncodeBase64(std::string_view bytes);
-
 // AES-CBC of the zero-padded data, Base64-encoded. All three are ANSI byte
 // texts. The key's length picks AES-128 (up to 16 bytes), AES-192 (up to 24)
 // or AES-256; a blank key or IV is replaced by the build's own. Zero padding

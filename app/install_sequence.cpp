@@ -12,7 +12,7 @@
 #include <wx/evtloop.h>
 
 #include "analytics/tracker.h"
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 #include "app/base_main_form.h"
 #include "app/core/web_address.h"
 #include "app/core/window_handle.h"
@@ -111,7 +111,7 @@ void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCa
   try {
     RunInstallSteps(address, hookCancelButtons, closeWindowId);
   } catch (const std::exception& e) {
-    GetGoogleAnalyticTracker().SendException(mi::diag::ExceptionClassName(e));
+    GetGoogleAnalyticTracker().SendException(mi::platform::ExceptionClassName(e));
     const std::string what = e.what();
     // An empty text would end the program silently.
     ReturnToStartPage(what.empty() ? "The installation failed" : what);
@@ -221,7 +221,7 @@ bool TfmBaseMainForm::RunSetupAndWait(const mi::platform::TSealedImage& image, c
     else if (result.exitCode != 0)
       errorText = "The setup failed with exit code " + std::to_string(result.exitCode);
   } catch (const std::exception& e) {
-    GetGoogleAnalyticTracker().SendException(mi::diag::ExceptionClassName(e));
+    GetGoogleAnalyticTracker().SendException(mi::platform::ExceptionClassName(e));
     errorText = e.what();
     return false;
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_processes.h"
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
 
@@ -39,7 +39,7 @@ bool MakeProgram(const std::string& path, bool withBlock) {
     const std::string marker(mi::cobranding::CobrandingMarker());
     const std::string block = marker +
         "<cobranding><company_name>Acme</company_name><cobrand_id>acme-7</cobrand_id><files><about_logo>" +
-        mi::cobranding::EncodeBase64(std::string(20000, 'L'), 76) + "</about_logo></files></cobranding>" + marker;
+        mi::platform::EncodeBase64(std::string(20000, 'L'), 76) + "</about_logo></files></cobranding>" + marker;
     ok = ok && ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
   }
   return ::close(fd) == 0 && ok;

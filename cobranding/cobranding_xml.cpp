@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 
 namespace mi::cobranding {
 
@@ -57,7 +57,7 @@ bool ReadFiles(const xmlNode* files, TCobrandingFields& fields) {
     if (!IsElement(child, "about_logo")) continue;
     auto text = ValueOf(child);
     if (!text) return false;
-    auto bytes = DecodeBase64(*text);
+    auto bytes = platform::DecodeBase64(*text);
     if (!bytes) return false;
     // The whole picture is replaced: a shorter later logo must not keep the
     // tail of an earlier one.

@@ -1,7 +1,7 @@
 #include "diag/exception_handler.h"
 
 #include "analytics/tracker.h"
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 
 namespace mi::diag {
 
@@ -11,7 +11,7 @@ void TExceptionHandler::OnException(std::exception_ptr exception) {
     try {
       std::rethrow_exception(exception);
     } catch (...) {
-      name = CurrentExceptionClassName();
+      name = platform::CurrentExceptionClassName();
     }
   }
   try {

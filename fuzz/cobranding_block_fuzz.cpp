@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/cobranding_xml.h"
 #include "cobranding/installer_cobranding.h"
@@ -100,15 +100,15 @@ void CheckReader(const std::string& path, std::string_view file,
 // Base64 as the block carries the logo: what is written reads back, in
 // lines no longer than asked for.
 void CheckBase64(std::string_view bytes, size_t lineLength) {
-  const std::string text = cb::EncodeBase64(bytes, lineLength);
-  FUZZ_CHECK(cb::DecodeBase64(text) == std::string(bytes));
+  const std::string text = mi::platform::EncodeBase64(bytes, lineLength);
+  FUZZ_CHECK(mi::platform::DecodeBase64(text) == std::string(bytes));
   size_t column = 0;
   for (char c : text) {
     column = c == '\n' ? 0 : column + 1;
     if (lineLength) FUZZ_CHECK(column <= lineLength);
   }
   // Any text that decodes gives bytes that survive a second round.
-  if (const auto decoded = cb::DecodeBase64(bytes)) FUZZ_CHECK(cb::DecodeBase64(cb::EncodeBase64(*decoded)) == *decoded);
+  if (const auto decoded = mi::platform::DecodeBase64(bytes)) FUZZ_CHECK(mi::platform::DecodeBase64(mi::platform::EncodeBase64(*decoded)) == *decoded);
 }
 
 // What the writer takes: XML character data, without control characters or

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 #include "net/failure_report.h"
 #include "net/win_inet_error.h"
 
@@ -31,7 +31,7 @@ void TCancelHook::OnClick() {
     onConfirmed_();
   } catch (const std::exception& e) {
     // A click handler has nobody to report to but analytics.
-    ReportWorkerFailure(diag::ExceptionClassName(e));
+    ReportWorkerFailure(platform::ExceptionClassName(e));
   }
 }
 

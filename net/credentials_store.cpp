@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "net/url.h"
+#include "platform/ascii_text.h"
 
 namespace mi::net {
 
@@ -55,10 +56,10 @@ void ForgetAllCredentials() {
 
 std::string ServerKey(bool secure, const std::string& host, long port) {
   if (port == 0) port = secure ? 443 : 80;
-  return std::string("server ") + (secure ? "https://" : "http://") + LowerAscii(host) + ":" +
+  return std::string("server ") + (secure ? "https://" : "http://") + platform::LowerAscii(host) + ":" +
          std::to_string(port);
 }
 
-std::string ProxyKey(const std::string& proxyAddress) { return "proxy " + LowerAscii(proxyAddress); }
+std::string ProxyKey(const std::string& proxyAddress) { return "proxy " + platform::LowerAscii(proxyAddress); }
 
 }  // namespace mi::net

@@ -45,8 +45,7 @@ TDownloader& TDownloader::SetErrorStr(std::string* slot) {
 
 TDownloader& TDownloader::SetRetryPause(std::chrono::milliseconds first,
                                         std::chrono::milliseconds longest) {
-  firstPause_ = first;
-  longestPause_ = longest;
+  retryPause_ = {first, longest};
   return *this;
 }
 
@@ -71,7 +70,7 @@ void TDownloader::StartDownload() {
       .SetCancelMarqBtn(cancelMarqBtn_)
       .SetErrorStr(errorStr_)
       .SetMinimumSpeed(minimumBytesPerSecond_, minimumSpeedSeconds_);
-  thread_->SetRetryPause(firstPause_, longestPause_);
+  thread_->SetRetryPause(retryPause_);
   thread_->SetMaxFailedAttempts(maxFailedAttempts_);
   thread_->Start();
   mi::platform::HandleMessagesUntil([this] { return thread_->Finished(); });

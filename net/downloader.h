@@ -5,6 +5,7 @@
 #include <string>
 
 #include "net/progress.h"
+#include "net/retry_pause.h"
 #include "net/retry_window.h"
 #include "platform/cancel_button.h"
 
@@ -48,8 +49,7 @@ class TDownloader : public TProgressSender {
   mi::platform::ICancelButton* cancelBtn_ = nullptr;
   mi::platform::ICancelButton* cancelMarqBtn_ = nullptr;
   std::string* errorStr_ = nullptr;
-  std::chrono::milliseconds firstPause_{500};
-  std::chrono::milliseconds longestPause_{4000};
+  TRetryPause retryPause_;
   int maxFailedAttempts_ = 10;
   // Dial-up speed still finishes; a server that drips does not.
   long minimumBytesPerSecond_ = 1024;

@@ -6,8 +6,10 @@
 #include <limits>
 #include <utility>
 
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 #include "platform/ansi_code_page.h"
+#include "platform/ascii_text.h"
+#include "platform/web_address.h"
 #include "net/credentials_store.h"
 #include "net/curl_transfer.h"
 #include "net/proxy_config.h"
@@ -20,10 +22,6 @@ namespace {
   SetLastPlatformError(code);
   RaiseLastWinInetError();
   throw EWinInetException(WinInetErrorText(code), code);  // code is never 0 here
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && LowerAscii(std::string(text.substr(0, prefix.size()))) == prefix;
 }
 
 // The port text as a port number; 0 when it is empty or not one.
@@ -64,7 +62,7 @@ std::string BuildAddress(const TUrlParts& parts, bool secure) {
 
 // The realm of a challenge ("Basic realm=\"x\""), capped: the text is the peer's.
 std::string RealmOf(std::string_view challenge) {
-  const std::string lower = LowerAscii(std::string(challenge));
+  const std::string lower = platform::LowerAscii(std::string(challenge));
   const auto at = lower.find("realm=");
   if (at == std::string::npos) return "";
   std::string_view value = challenge.substr(at + 6);
@@ -99,7 +97,7 @@ class THttpRequest::TExchange : public ITransferListener {
 
   void OnHeaderLine(std::string_view line) override {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (StartsWithNoCase(line, "http/")) {
+    if (platform::StartsWithNoCase(line, "http/")) {
       // "HTTP/1.1 404 Not Found": the reply's status and reason phrase.
       auto space = line.find(' ');
       std::string_view rest = space == std::string_view::npos ? "" : line.substr(space + 1);
@@ -108,11 +106,11 @@ class THttpRequest::TExchange : public ITransferListener {
       status_ = ReadPort(code) ? std::stol(code) : 0;
       reason_ = space2 == std::string_view::npos ? "" : TrimBlanks(rest.substr(space2 + 1));
       realm_.clear();
-    } else if (realm_.empty() && (StartsWithNoCase(line, "www-authenticate:") ||
-                                  StartsWithNoCase(line, "proxy-authenticate:"))) {
+    } else if (realm_.empty() && (platform::StartsWithNoCase(line, "www-authenticate:") ||
+                                  platform::StartsWithNoCase(line, "proxy-authenticate:"))) {
       realm_ = RealmOf(line.substr(line.find(':') + 1));
-    } else if (status_ >= 300 && status_ < 400 && StartsWithNoCase(line, "location:")) {
-      plainRedirect_ = StartsWithNoCase(TrimBlanks(line.substr(9)), "http:");
+    } else if (status_ >= 300 && status_ < 400 && platform::StartsWithNoCase(line, "location:")) {
+      plainRedirect_ = platform::StartsWithNoCase(TrimBlanks(line.substr(9)), "http:");
     }
   }
 
@@ -199,7 +197,7 @@ THttpRequestResult THttpRequest::Guarded(bool post, const std::string& url,
     outData.clear();
     wasError_ = true;
     errorMessage_ = e.what();
-    exceptionStr_ = diag::ExceptionClassName(e);
+    exceptionStr_ = platform::ExceptionClassName(e);
     lastErrorCode_ = 0;
   }
   // This request's own code: another thread's failure must not decide it.
@@ -249,8 +247,8 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   const TUrlParts parts = ParseUrl(url);
   // Whatever the caller checked: no other scheme is fetched as if it were http.
   const std::string scheme = TrimBlanks(parts.scheme);
-  if (!scheme.empty() && scheme != "http" && scheme != "https") Fail(wininet::kUnrecognizedScheme);
-  const bool secure = StartsWithNoCase(TrimBlanks(url), "https");
+  if (!scheme.empty() && !platform::IsWebScheme(scheme)) Fail(wininet::kUnrecognizedScheme);
+  const bool secure = platform::StartsWithNoCase(TrimBlanks(url), "https");
 
   auto transfer = std::make_unique<TCurlTransfer>();
   if (!transfer->IsOpen()) Fail(wininet::kInternalError);

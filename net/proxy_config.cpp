@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "net/url.h"
+#include "platform/ascii_text.h"
 
 namespace mi::net {
 
@@ -56,7 +57,7 @@ TParsedProxy ParseProxy(const std::string& proxy) {
   std::string rest = TrimBlanks(proxy);
   std::string scheme = "http";
   if (const auto sep = rest.find("://"); sep != std::string::npos) {
-    scheme = LowerAscii(rest.substr(0, sep));
+    scheme = platform::LowerAscii(rest.substr(0, sep));
     rest = rest.substr(sep + 3);
   }
   long defaultPort = 0;
@@ -85,7 +86,7 @@ TParsedProxy ParseProxy(const std::string& proxy) {
   }
   if (host.empty() || port <= 0) return parsed;
   parsed.ok = true;
-  parsed.choice.address = scheme + "://" + LowerAscii(host) + ":" + std::to_string(port);
+  parsed.choice.address = scheme + "://" + platform::LowerAscii(host) + ":" + std::to_string(port);
   return parsed;
 }
 
@@ -99,12 +100,12 @@ TProxyEnvironment ReadProxyEnvironment() {
 }
 
 bool NoProxyMatches(const std::string& noProxy, const std::string& host, long port) {
-  const std::string name = LowerAscii(host);
+  const std::string name = platform::LowerAscii(host);
   std::size_t start = 0;
   while (start <= noProxy.size()) {
     std::size_t end = noProxy.find_first_of(", ", start);
     if (end == std::string::npos) end = noProxy.size();
-    std::string entry = LowerAscii(TrimBlanks(noProxy.substr(start, end - start)));
+    std::string entry = platform::LowerAscii(TrimBlanks(noProxy.substr(start, end - start)));
     start = end + 1;
     if (entry.empty()) continue;
     if (entry == "*") return true;

@@ -47,8 +47,7 @@ TRequester& TRequester::SetReplyLimits(const TReplyLimits& limits) {
 
 TRequester& TRequester::SetRetryPause(std::chrono::milliseconds first,
                                       std::chrono::milliseconds longest) {
-  firstPause_ = first;
-  longestPause_ = longest;
+  retryPause_ = {first, longest};
   return *this;
 }
 
@@ -61,7 +60,7 @@ std::string TRequester::StartRequest() {
       .SetErrorStr(errorStr_)
       .SetHttpParams(fields_)
       .SetReplyLimits(limits_);
-  thread_->SetRetryPause(firstPause_, longestPause_);
+  thread_->SetRetryPause(retryPause_);
   thread_->Start();
   mi::platform::HandleMessagesUntil([this] { return thread_->Finished(); });
   thread_->Release();

@@ -7,6 +7,7 @@
 
 #include "net/progress.h"
 #include "net/reply_limits.h"
+#include "net/retry_pause.h"
 #include "net/retry_window.h"
 #include "platform/cancel_button.h"
 
@@ -47,8 +48,7 @@ class TRequester : public TProgressSender {
   std::string* errorStr_ = nullptr;
   std::string response_;
   TReplyLimits limits_ = kDefaultReplyLimits;
-  std::chrono::milliseconds firstPause_{500};
-  std::chrono::milliseconds longestPause_{4000};
+  TRetryPause retryPause_;
   std::unique_ptr<TRequestThread> thread_;
   TRetryWindow retryWindow_;
 };

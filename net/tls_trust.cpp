@@ -9,17 +9,11 @@
 #include <mutex>
 
 #include "mi/build_settings.h"
+#include "platform/openssl_holders.h"
 
 namespace mi::net {
 
 namespace {
-
-struct TBioDeleter {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-struct TX509Deleter {
-  void operator()(X509* x) const { X509_free(x); }
-};
 
 std::mutex g_mutex;
 std::string& AnchorPem() {
@@ -43,10 +37,10 @@ void AddExtraTlsAnchors(void* sslCtx) {
   const std::string pem = ExtraTlsAnchorPem();
   if (pem.empty() || !sslCtx) return;
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
-  std::unique_ptr<BIO, TBioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  platform::TBioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
   if (!store || !bio) return;
   for (;;) {
-    std::unique_ptr<X509, TX509Deleter> cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+    platform::TX509Ptr cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
     if (!cert) break;
     X509_STORE_add_cert(store, cert.get());  // takes its own reference
   }

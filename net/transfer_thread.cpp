@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 #include "net/failure_report.h"
 #include "platform/ui_loop.h"
 
@@ -30,7 +30,7 @@ void TTransferThread::Execute() {
       if (RunAttempt()) break;
     } catch (const std::exception& e) {
       // Outside the request (a synchronised callback, say): a failed attempt.
-      if (!IsKilled()) ReportFailure(e.what(), diag::ExceptionClassName(e));
+      if (!IsKilled()) ReportFailure(e.what(), platform::ExceptionClassName(e));
     }
     ++failures;
     if (declined_.load()) break;
@@ -42,11 +42,8 @@ void TTransferThread::Execute() {
 }
 
 void TTransferThread::PauseBeforeRetry(int failures) {
-  auto pause = firstPause_;
-  for (int i = 1; i < failures && pause < longestPause_; ++i) pause *= 2;
-  pause = std::min(pause, longestPause_);
   std::unique_lock lock(pauseMutex_);
-  pauseCv_.wait_for(lock, pause, [this] { return Terminated(); });
+  pauseCv_.wait_for(lock, retryPause_.After(failures), [this] { return Terminated(); });
 }
 
 void TTransferThread::Release() {

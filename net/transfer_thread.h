@@ -11,6 +11,7 @@
 
 #include "net/cancel_hook.h"
 #include "net/http_request.h"
+#include "net/retry_pause.h"
 #include "platform/sync_caller.h"
 
 namespace mi::net {
@@ -30,12 +31,8 @@ class TTransferThread {
 
   void SetOnErrorCallback(TNotify callback) { onError_ = std::move(callback); }
   void SetErrorStr(std::string* slot) { errorStr_ = slot; }
-  // After the n-th failed attempt the worker waits first * 2^(n-1), at most
-  // longest, before the next; a kill ends the wait at once.
-  void SetRetryPause(std::chrono::milliseconds first, std::chrono::milliseconds longest) {
-    firstPause_ = first;
-    longestPause_ = longest;
-  }
+  // The wait after each failed attempt; a kill ends the wait at once.
+  void SetRetryPause(TRetryPause pause) { retryPause_ = pause; }
   // The worker gives up after this many failed attempts; 0: never.
   void SetMaxFailedAttempts(int attempts) { maxFailedAttempts_ = attempts; }
 
@@ -99,8 +96,7 @@ class TTransferThread {
   std::atomic<bool> terminated_{false};
   std::mutex pauseMutex_;
   std::condition_variable pauseCv_;
-  std::chrono::milliseconds firstPause_{500};
-  std::chrono::milliseconds longestPause_{4000};
+  TRetryPause retryPause_;
   int maxFailedAttempts_ = 0;
   std::atomic<bool> killed_{false};
   // The user refused to give credentials: retrying would only ask again.

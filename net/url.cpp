@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/ascii_text.h"
+
 namespace mi::net {
 
 namespace {
@@ -19,17 +21,11 @@ bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-std::string LowerAscii(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 TUrlParts ParseUrl(std::string_view url) {
   TUrlParts parts;
   std::string_view rest = url;
   if (auto sep = rest.find("://"); sep != std::string_view::npos) {
-    parts.scheme = LowerAscii(std::string(rest.substr(0, sep)));
+    parts.scheme = platform::LowerAscii(std::string(rest.substr(0, sep)));
     rest.remove_prefix(sep + 3);
   }
   if (auto slash = rest.find('/'); slash != std::string_view::npos) {

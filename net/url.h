@@ -21,9 +21,6 @@ TUrlParts ParseUrl(std::string_view url);
 // Drops leading and trailing blanks and control characters (code 32 or below).
 std::string TrimBlanks(std::string_view text);
 
-// ASCII letters in lower case; other bytes as they are.
-std::string LowerAscii(std::string text);
-
 // Form fields ("name=value" lines) joined with "&"; nothing is encoded.
 // No list gives an empty text.
 std::string ParamsToQuery(const std::vector<std::string>* list);

@@ -1,6 +1,6 @@
 #include "net/win_inet_error.h"
 
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 
 #include <atomic>
 
@@ -61,7 +61,7 @@ void RaiseLastWinInetError() {
 std::int32_t LastWinInetError() { return g_lastWinInetError.load(); }
 
 std::string FailureTag(const std::exception& e) {
-  std::string tag = diag::ExceptionClassName(e);
+  std::string tag = platform::ExceptionClassName(e);
   if (auto* inet = dynamic_cast<const EWinInetException*>(&e))
     tag += "_" + std::to_string(inet->ErrorCode());
   return tag;

@@ -2,13 +2,15 @@
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <memory>
 
 namespace mi::platform {
 
-// Owners of the OpenSSL objects the signature check uses.
+// Owners of the OpenSSL objects the signature check, the TLS trust and the
+// tests use.
 struct TBioFree {
   void operator()(BIO* p) const { BIO_free(p); }
 };
@@ -21,6 +23,9 @@ struct TX509StoreFree {
 struct TX509StackFree {
   void operator()(STACK_OF(X509)* p) const { sk_X509_pop_free(p, X509_free); }
 };
+struct TKeyFree {
+  void operator()(EVP_PKEY* p) const { EVP_PKEY_free(p); }
+};
 struct TCmsFree {
   void operator()(CMS_ContentInfo* p) const { CMS_ContentInfo_free(p); }
 };
@@ -29,6 +34,7 @@ using TBioPtr = std::unique_ptr<BIO, TBioFree>;
 using TX509Ptr = std::unique_ptr<X509, TX509Free>;
 using TX509StorePtr = std::unique_ptr<X509_STORE, TX509StoreFree>;
 using TX509StackPtr = std::unique_ptr<STACK_OF(X509), TX509StackFree>;
+using TKeyPtr = std::unique_ptr<EVP_PKEY, TKeyFree>;
 using TCmsPtr = std::unique_ptr<CMS_ContentInfo, TCmsFree>;
 
 }  // namespace mi::platform

@@ -3,39 +3,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cctype>
 #include <cerrno>
-#include <string_view>
 #include <thread>
+
+#include "platform/web_address.h"
 
 extern char** environ;
 
 namespace mi::platform {
 
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool IsOpenableWebAddress(const std::string& address) {
-  for (std::string_view scheme : {"http://", "https://"}) {
-    if (StartsWithNoCase(address, scheme) && address.size() > scheme.size()) {
-      // Control characters have no place in an address and could confuse
-      // the opener's own parsing.
-      for (unsigned char ch : address) {
-        if (ch < 0x20 || ch == 0x7f) return false;
-      }
-      return true;
-    }
-  }
-  return false;
+  return IsWebAddress(address, kOpenedAddress);
 }
 
 bool ShellOpenWebAddress(const std::string& address) {

@@ -14,7 +14,8 @@
 #include "child_process.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
-#include "file_text.h"
+#include "support/bounded_wait.h"
+#include "support/file_text.h"
 #include "platform/png_decoder.h"
 #include "platform/resources.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using mi::test::ReadAll;
+using mi::test::ReadWholeFile;
 using mi::test::TChildProcess;
 
 const std::string kInstaller = MI_BUILD_DIR "/mini-installer";
@@ -99,19 +100,19 @@ class CobrandTest : public ::testing::Test {
 };
 
 TEST_F(CobrandTest, BrandsACopyAndReplacesAnEarlierBlock) {
-  const std::string original = ReadAll(kInstaller);
+  const std::string original = ReadWholeFile(kInstaller);
   ASSERT_FALSE(original.empty());
   ASSERT_EQ(Brand(kInstaller, Path("first"), "Acme & Co"), 0);
   ASSERT_EQ(Brand(Path("first"), Path("second"), "Beta <Ltd>", "beta-9"), 0);
-  EXPECT_EQ(ReadAll(kInstaller), original) << "the input is never changed";
+  EXPECT_EQ(ReadWholeFile(kInstaller), original) << "the input is never changed";
 
   mi::cobranding::TInstallerCobranding branded(Path("second"));
   EXPECT_TRUE(branded.IsExist());
   EXPECT_EQ(branded.CompanyName(), "Beta <Ltd>");
   EXPECT_EQ(branded.CobranderId(), "beta-9");
   EXPECT_EQ(branded.CompanyUrl(), "https://acme.example/?a=1&b=<2>");
-  EXPECT_EQ(branded.AboutLogo(), ReadAll(kPartnerLogo));
-  const std::string second = ReadAll(Path("second"));
+  EXPECT_EQ(branded.AboutLogo(), ReadWholeFile(kPartnerLogo));
+  const std::string second = ReadWholeFile(Path("second"));
   EXPECT_EQ(Count(second, mi::cobranding::CobrandingMarker()), 2) << "one block, not two";
   EXPECT_EQ(second.substr(0, original.size()), original) << "the program as built comes first";
   EXPECT_TRUE(fs::status(Path("second")).permissions() == fs::status(kInstaller).permissions());
@@ -141,10 +142,10 @@ TEST_F(CobrandTest, RefusesWhatWouldNotMakeAWorkingCopy) {
 
   fs::copy_file(kInstaller, Path("input"));
   fs::create_symlink(Path("input"), Path("link"));
-  const std::string before = ReadAll(Path("input"));
+  const std::string before = ReadWholeFile(Path("input"));
   EXPECT_EQ(Brand(Path("input"), Path("input"), "n"), 1) << "output over the input";
   EXPECT_EQ(Brand(Path("input"), Path("link"), "n"), 1) << "output over a link to the input";
-  EXPECT_EQ(ReadAll(Path("input")), before);
+  EXPECT_EQ(ReadWholeFile(Path("input")), before);
 }
 
 // The branded copy is still a whole program: its ELF notes read as before.
@@ -167,7 +168,7 @@ TEST_F(CobrandTest, BrandedCopyKeepsItsNotes) {
 TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
   ASSERT_EQ(Brand(kInstaller, Path("branded-installer"), "Acme"), 0);
-  const auto partner = mi::platform::DecodePng(ReadAll(kPartnerLogo));
+  const auto partner = mi::platform::DecodePng(ReadWholeFile(kPartnerLogo));
   const auto welcome = mi::platform::DecodePng(*mi::platform::FindResource("WELCOME"));
   ASSERT_TRUE(partner && welcome);
 
@@ -186,11 +187,13 @@ TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
     ASSERT_TRUE(id) << tc.name << ": the wizard did not show";
     const unsigned long window = std::stoul(*id);
     std::pair<int, int> matches{0, 0};
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(100ms)) {
-      matches = OpaqueMatches(ScreenPixels(window, 50, 15, 106, 106), tc.shows);
-      if (matches.second > 1000 && matches.first == matches.second) break;
-    }
+    // The logo may be drawn after the window maps.
+    mi::test::WaitUntil(
+        [&] {
+          matches = OpaqueMatches(ScreenPixels(window, 50, 15, 106, 106), tc.shows);
+          return matches.second > 1000 && matches.first == matches.second;
+        },
+        10s, 100ms);
     EXPECT_GT(matches.second, 1000) << tc.name;
     EXPECT_EQ(matches.first, matches.second) << tc.name << ": pixels that differ from the expected logo";
   }

@@ -7,21 +7,19 @@
 #include <thread>
 
 #include "child_process.h"
-#include "file_text.h"
+#include "support/bounded_wait.h"
+#include "support/file_text.h"
 #include "platform/window_message.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using mi::test::ReadAll;
+using mi::test::ReadWholeFile;
 
 // Polls `path` until it holds `text`; the programs write their logs on their own time.
 bool WaitForText(const fs::path& path, const std::string& text) {
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(20ms))
-    if (ReadAll(path).find(text) != std::string::npos) return true;
-  return false;
+  return mi::test::WaitUntil([&] { return ReadWholeFile(path).find(text) != std::string::npos; }, 10s, 20ms);
 }
 
 class DemoAppTest : public ::testing::Test {
@@ -77,7 +75,7 @@ TEST_F(DemoAppTest, UpdateNowStartsTheInstallerWithItsOwnWindowId) {
                                 "--new-version", "3.1"});
   ASSERT_NE(window, 0u);
   const std::string expected = "/update\n" + address + "\n3.1\n" + std::to_string(window) + "\n";
-  EXPECT_TRUE(WaitForText(installer.string() + ".args", expected)) << ReadAll(installer.string() + ".args");
+  EXPECT_TRUE(WaitForText(installer.string() + ".args", expected)) << ReadWholeFile(installer.string() + ".args");
 
   ASSERT_TRUE(mi::platform::PostWindowMessage(window, 1221));
   EXPECT_EQ(app_->Wait(20s), 0);

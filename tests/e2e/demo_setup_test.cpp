@@ -7,14 +7,14 @@
 #include <sstream>
 
 #include "child_process.h"
-#include "file_text.h"
+#include "support/file_text.h"
 #include "platform/registry.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using mi::test::ReadAll;
+using mi::test::ReadWholeFile;
 
 class DemoSetupTest : public ::testing::Test {
  protected:
@@ -51,7 +51,7 @@ TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
   struct stat status {};
   ASSERT_EQ(stat(exe.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0755u);
-  EXPECT_TRUE(ReadAll(exe) == ReadAll(MI_BUILD_DIR "/tools/demo-app/demo-app"));
+  EXPECT_TRUE(ReadWholeFile(exe) == ReadWholeFile(MI_BUILD_DIR "/tools/demo-app/demo-app"));
   EXPECT_EQ(std::distance(fs::directory_iterator(installFolder), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 
@@ -64,7 +64,7 @@ TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
   EXPECT_EQ(key->ReadString("Inno Setup: App Path"), installFolder.string());
   EXPECT_EQ(key->ReadString("DisplayVersion"), "3.0");
 
-  std::string log = ReadAll(data_ / ".local/share/mini-installer-demo/demo-setup.log");
+  std::string log = ReadWholeFile(data_ / ".local/share/mini-installer-demo/demo-setup.log");
   EXPECT_NE(log.find("exit=0\n"), std::string::npos) << log;
   EXPECT_NE(log.find("exit=7\n"), std::string::npos) << log;
 }

@@ -14,7 +14,8 @@
 #include <thread>
 
 #include "child_process.h"
-#include "file_text.h"
+#include "support/bounded_wait.h"
+#include "support/file_text.h"
 #include "analytics/client_id.h"
 #include "analytics/hardware_id.h"
 #include "analytics/hit_builder.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using mi::test::ReadAll;
+using mi::test::ReadWholeFile;
 using mi::test::TChildProcess;
 
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
@@ -77,10 +78,7 @@ std::string EventQuery(const std::string& clientId, const std::string& action, c
 
 template <class Pred>
 bool Eventually(Pred done, std::chrono::milliseconds timeout = 30s) {
-  for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(50ms))
-    if (done()) return true;
-  return done();
+  return mi::test::WaitUntil(done, timeout, 50ms);
 }
 
 // Runs a tool to its end and returns its first output line.
@@ -125,7 +123,7 @@ class InstallRoadsTest : public ::testing::Test {
   fs::path DataFolder() const { return home_ / ".local/share/mini-installer-demo"; }
   static std::vector<std::string> Lines(const fs::path& path) {
     std::vector<std::string> lines;
-    std::istringstream in(ReadAll(path));
+    std::istringstream in(ReadWholeFile(path));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
@@ -220,8 +218,8 @@ TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(90s), 0);
 
-  EXPECT_TRUE(Eventually([&] { return Count(ReadAll(DataFolder() / "demo-app.log"), " started ") == 1; }));
-  EXPECT_NE(ReadAll(DataFolder() / "demo-setup.log").find("exit=0"), std::string::npos);
+  EXPECT_TRUE(Eventually([&] { return Count(ReadWholeFile(DataFolder() / "demo-app.log"), " started ") == 1; }));
+  EXPECT_NE(ReadWholeFile(DataFolder() / "demo-setup.log").find("exit=0"), std::string::npos);
   const std::string requests = ServicesLog();
   EXPECT_NE(requests.find("GET /merquill/action_processor.php?action=get_mini_download&product_id=255"),
             std::string::npos)
@@ -274,7 +272,7 @@ TEST_F(InstallRoadsTest, ThroughAnAuthenticatingProxyAfterOneLogin) {
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(90s), 0);
 
-  EXPECT_TRUE(Eventually([&] { return Count(ReadAll(DataFolder() / "demo-app.log"), " started ") == 1; }));
+  EXPECT_TRUE(Eventually([&] { return Count(ReadWholeFile(DataFolder() / "demo-app.log"), " started ") == 1; }));
   const std::string requests = ServicesLog();
   EXPECT_NE(requests.find("license"), std::string::npos) << requests;
   EXPECT_NE(requests.find("POST /download/merquill-setup.exe"), std::string::npos) << requests;
@@ -347,7 +345,7 @@ TEST_F(InstallRoadsTest, FailedSetupsAreReportedAndNothingIsLaunched) {
   unsetenv("DEMO_SETUP_EXIT_CODE");
   ProceedOnTheAgreementPage();
   EXPECT_TRUE(InstallerSays("warning: The setup failed with exit code 3"));
-  EXPECT_NE(ReadAll(DataFolder() / "demo-setup.log").find("exit=3"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(DataFolder() / "demo-setup.log").find("exit=3"), std::string::npos);
   EXPECT_FALSE(fs::exists(DataFolder() / "demo-app.log")) << "the application was launched";
   EXPECT_TRUE(SetupFiles().empty());
 }
@@ -446,13 +444,13 @@ TEST_F(InstallRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
   ClickAt(updatePage, kUpdateInstall);
 
   const fs::path log = DataFolder() / "demo-app.log";
-  ASSERT_TRUE(Eventually([&] { return ReadAll(log).find("closing on 1221") != std::string::npos; }));
+  ASSERT_TRUE(Eventually([&] { return ReadWholeFile(log).find("closing on 1221") != std::string::npos; }));
   std::this_thread::sleep_for(1500ms);
-  EXPECT_EQ(Count(ReadAll(DataFolder() / "demo-setup.log"), "exit=0"), 1)
+  EXPECT_EQ(Count(ReadWholeFile(DataFolder() / "demo-setup.log"), "exit=0"), 1)
       << "the setup started while the application was still open";
   EXPECT_EQ(running.Wait(20s), 0) << "the running application did not close on 1221";
-  EXPECT_TRUE(Eventually([&] { return Count(ReadAll(log), " started ") == 2; }, 90s)) << ReadAll(log);
-  EXPECT_EQ(Count(ReadAll(DataFolder() / "demo-setup.log"), "exit=0"), 2);
+  EXPECT_TRUE(Eventually([&] { return Count(ReadWholeFile(log), " started ") == 2; }, 90s)) << ReadWholeFile(log);
+  EXPECT_EQ(Count(ReadWholeFile(DataFolder() / "demo-setup.log"), "exit=0"), 2);
   EXPECT_TRUE(Eventually([&] { return SetupFiles().empty(); }));
 }
 
@@ -483,7 +481,7 @@ TEST_F(InstallRoadsTest, FailedUpdatesLeaveTheApplicationRunning) {
     ClickAt(updatePage, kUpdateInstall);
     EXPECT_TRUE(InstallerSays(c.warning));
     EXPECT_FALSE(running.Wait(1s)) << "the application was closed";
-    EXPECT_EQ(ReadAll(DataFolder() / "demo-app.log").find("closing on 1221"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(DataFolder() / "demo-app.log").find("closing on 1221"), std::string::npos);
     installer_.reset();
   }
 }

@@ -14,6 +14,8 @@
 #include "mi/build_settings.h"
 #include "platform/plain_ui_loop.h"
 #include "promo/adds_downloader.h"
+#include "support/file_text.h"
+#include "support/ui_wait.h"
 
 namespace {
 
@@ -160,8 +162,7 @@ TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
   mi::platform::SetUiLoop(&loop);
   const std::string http = "http://127.0.0.1:" + std::to_string(httpPort_);
   auto banner = [](const char* name) {
-    std::ifstream in(std::string(MI_SOURCE_DIR "/tools/maker-services/banners/") + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return mi::test::ReadWholeFile(std::string(MI_SOURCE_DIR "/tools/maker-services/banners/") + name);
   };
   struct {
     const char* mode;
@@ -176,7 +177,8 @@ TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
     Control("/control/ads", {{"mode", tc.mode}});
     mi::promo::TAddsDownloader downloader;
     downloader.DownloadAndCacheAds(http + "/www/delivery/afr.php?zoneid=38", 3);
-    mi::platform::HandleMessagesUntil([&] { return downloader.FetchesFinished(); });
+    ASSERT_TRUE(mi::test::HandleMessagesFor([&] { return downloader.FetchesFinished(); }, std::chrono::seconds(30)))
+        << "the ad fetches did not all end";
     ASSERT_EQ(downloader.Adds().size(), tc.ads);
     std::set<std::string> pictures;
     for (const auto& add : downloader.Adds()) {

@@ -15,7 +15,7 @@
 
 #include "platform/process_exit.h"
 #include "platform/ui_loop.h"
-#include "bounded_wait.h"
+#include "support/bounded_wait.h"
 
 namespace mi::test {
 namespace {

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "app/logo_picture.h"
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "gui_support.h"
 #include "platform/resources.h"
 #include "platform/wx/wx_picture.h"
-#include "unit/helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 
 namespace mi::test {
 namespace {
@@ -33,7 +34,7 @@ bool SamePixels(const wxBitmap& shown, const std::string& png) {
 std::string ProgramWithBlock(const std::string& name, const std::string& id, const std::string& logo) {
   const std::string marker(cobranding::CobrandingMarker());
   return std::string(3000, 'P') + marker + "<cobranding><company_name>" + name + "</company_name><cobrand_id>" + id +
-         "</cobrand_id><files><about_logo>" + cobranding::EncodeBase64(logo, 76) +
+         "</cobrand_id><files><about_logo>" + platform::EncodeBase64(logo, 76) +
          "</about_logo></files></cobranding>" + marker;
 }
 

@@ -3,6 +3,8 @@
 #include <ctime>
 
 #include "net/ad_server.h"
+#include "support/bounded_wait.h"
+#include "support/ui_wait.h"
 #include "net/worker_fixture.h"
 #include "promo/adds_downloader.h"
 #include "promo/beacon_sender.h"
@@ -18,7 +20,8 @@ class AdFetchTest : public WorkerTest {
   // Starts count fetches and handles messages until every one has ended.
   void FetchAll(TAddsDownloader& downloader, int count, const std::string& url) {
     downloader.DownloadAndCacheAds(url, count);
-    mi::platform::HandleMessagesUntil([&] { return downloader.FetchesFinished(); });
+    ASSERT_TRUE(HandleMessagesFor([&] { return downloader.FetchesFinished(); }, std::chrono::seconds(30)))
+        << "the ad fetches did not all end";
   }
 
   TAdServer ads_;
@@ -140,7 +143,7 @@ TEST_F(AdFetchTest, TheCursorHandsOutAdsInTurnUntilReset) {
 TEST_F(AdFetchTest, DestructionAbortsAStalledFetch) {
   auto downloader = std::make_unique<TAddsDownloader>();
   downloader->DownloadAndCacheAds(ads_.Url("/stall?zoneid=38"), 1);
-  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(WaitUntil([&] { return ads_.StalledRequests() > 0; }, 10s)) << "the request never reached the stall";
   downloader.reset();
 }
 
@@ -163,12 +166,14 @@ TEST_F(AdFetchTest, AStalledReplyEndsAtItsDeadline) {
 TEST_F(AdFetchTest, BeaconsQueueBehindAStalledOneUpToALimit) {
   mi::promo::TBeaconSender beacons;
   beacons.Request(ads_.Url("/stall"));
-  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(WaitUntil([&] { return ads_.StalledRequests() > 0; }, 10s)) << "the request never reached the stall";
   for (int i = 0; i < 20; ++i) beacons.Request(ads_.Url("/beacon?i=" + std::to_string(i)));
   ads_.ReleaseStalls();
-  while (ads_.BeaconCount() < int(mi::promo::TBeaconSender::kMaxQueued)) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(WaitUntil([&] { return ads_.BeaconCount() >= int(mi::promo::TBeaconSender::kMaxQueued); }, 10s))
+      << "queued beacons that arrived: " << ads_.BeaconCount();
   beacons.Request(ads_.Url("/beacon?i=last"));
-  while (ads_.BeaconTargets().back() != "/beacon?i=last") std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(WaitUntil([&] { return ads_.BeaconTargets().back() == "/beacon?i=last"; }, 10s))
+      << "the last beacon never arrived";
   EXPECT_EQ(ads_.BeaconCount(), int(mi::promo::TBeaconSender::kMaxQueued) + 1);
   EXPECT_EQ(ads_.BeaconTargets()[0], "/beacon?i=0");
 }
@@ -177,7 +182,7 @@ TEST_F(AdFetchTest, BeaconsQueueBehindAStalledOneUpToALimit) {
 TEST_F(AdFetchTest, DestroyingTheBeaconSenderAbortsAStalledBeacon) {
   auto beacons = std::make_unique<mi::promo::TBeaconSender>();
   beacons->Request(ads_.Url("/stall"));
-  while (ads_.StalledRequests() == 0) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(WaitUntil([&] { return ads_.StalledRequests() > 0; }, 10s)) << "the request never reached the stall";
   beacons.reset();
 }
 

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/bounded_wait.h"
+
 namespace mi::test {
 
 class TCollectServer {
@@ -40,7 +42,11 @@ class TCollectServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("collect server: no port");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!WaitUntil([this] { return server_.is_running(); }, std::chrono::seconds(10))) {
+      server_.stop();
+      thread_.join();
+      throw std::runtime_error("collect server: not listening after 10 s");
+    }
   }
   ~TCollectServer() {
     Release();

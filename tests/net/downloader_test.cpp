@@ -18,6 +18,8 @@
 #include "net/http_request.h"
 #include "net/win_inet_error.h"
 #include "net/worker_fixture.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 
 namespace mi::net {
 namespace {
@@ -31,14 +33,9 @@ class DownloaderTest : public mi::test::WorkerTest {
  protected:
   void SetUp() override {
     WorkerTest::SetUp();
-    char pattern[] = "/tmp/mi-download-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(scratch_.Path().empty());
+    dir_ = scratch_.Path();
     file_ = dir_ + "/qx_1.exe";
-  }
-  void TearDown() override {
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-    WorkerTest::TearDown();
   }
 
   TOnProgressEvent Recorder(const TDownloader& downloader) {
@@ -50,14 +47,10 @@ class DownloaderTest : public mi::test::WorkerTest {
       reports_.push_back({fromRequest, total, readed});
     };
   }
-  std::string FileText() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string FileText() const { return mi::test::ReadWholeFile(file_); }
   bool FileExists() const { return ::access(file_.c_str(), F_OK) == 0; }
 
+  test::TScratchDir scratch_{"download"};
   std::string dir_, file_;
   std::vector<TReport> reports_;
 };

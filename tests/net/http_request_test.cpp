@@ -10,6 +10,7 @@
 #include "net/loopback_server.h"
 #include "net/test_pki.h"
 #include "net/tls_trust.h"
+#include "support/bounded_wait.h"
 
 namespace mi::net {
 namespace {
@@ -307,7 +308,8 @@ TEST_F(HttpRequestTest, CloseFromAnotherThreadEndsABlockedRead) {
     std::atomic<bool> receiving{false};
     request.SetProgressProc([&](TProgressSender&, std::int32_t, std::int32_t) { receiving = true; });
     std::thread closer([&] {
-      while (!receiving) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_TRUE(mi::test::WaitUntil([&] { return receiving.load(); }, std::chrono::seconds(10)))
+          << "no reply bytes before the close";
       viaCancel ? request.Cancel() : request.InternetCloseHandles();
       request.InternetCloseHandles();  // a second close finds nothing open
     });

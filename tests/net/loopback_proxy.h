@@ -17,7 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "net/free_port.h"
+#include "support/free_port.h"
+#include "support/file_text.h"
 
 namespace mi::test {
 
@@ -67,10 +68,7 @@ class TLoopbackProxy {
         ++count;
     return count;
   }
-  std::string Log() const {
-    std::ifstream in(dir_ + "/proxy.log");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string Log() const { return ReadWholeFile(dir_ + "/proxy.log"); }
 
  private:
   bool WaitUntilListening() const {

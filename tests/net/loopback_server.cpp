@@ -1,6 +1,6 @@
 #include "net/loopback_server.h"
 
-#include "net/free_port.h"
+#include "support/free_port.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "net/test_pki.h"
-#include "bounded_wait.h"
+#include "support/bounded_wait.h"
 
 namespace mi::test {
 

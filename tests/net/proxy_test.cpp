@@ -14,7 +14,9 @@
 #include "net/proxy_config.h"
 #include "net/requester.h"
 #include "net/worker_fixture.h"
-#include "unit/helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
+#include "support/ui_wait.h"
 
 namespace mi::net {
 namespace {
@@ -284,7 +286,8 @@ TEST_F(ProxyTest, WorkerQuestionEndsWithCancelOrRefusal) {
   SetCredentialsPrompt([&](const TCredentialsRequest&, const std::function<bool()>& cancelled,
                            TCredentials& answer) {
     loop_.Post([&] { button.Click(true); });
-    mi::platform::HandleMessagesUntil(cancelled);
+    EXPECT_TRUE(mi::test::HandleMessagesFor(cancelled, std::chrono::seconds(30)))
+        << "the cancel never reached the open question";
     closedByCancel = true;
     answer = Right();
     return true;  // too late: the request is cancelled

@@ -6,21 +6,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/openssl_holders.h"
+
 namespace mi::test {
 
 namespace {
 
-struct TKeyDeleter {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
-struct TCertDeleter {
-  void operator()(X509* c) const { X509_free(c); }
-};
-struct TBioDeleter {
-  void operator()(BIO* b) const { BIO_free(b); }
-};
-using TKey = std::unique_ptr<EVP_PKEY, TKeyDeleter>;
-using TCert = std::unique_ptr<X509, TCertDeleter>;
+using TKey = mi::platform::TKeyPtr;
+using TCert = mi::platform::TX509Ptr;
 
 void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string("test PKI: ") + what);
@@ -61,7 +54,7 @@ TCert MakeCert(const char* cn, EVP_PKEY* key, X509* issuer, EVP_PKEY* issuerKey,
 }
 
 std::string ToPem(X509* cert) {
-  std::unique_ptr<BIO, TBioDeleter> bio(BIO_new(BIO_s_mem()));
+  mi::platform::TBioPtr bio(BIO_new(BIO_s_mem()));
   PEM_write_bio_X509(bio.get(), cert);
   char* data = nullptr;
   const long size = BIO_get_mem_data(bio.get(), &data);

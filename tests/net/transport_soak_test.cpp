@@ -14,7 +14,9 @@
 
 #include "net/downloader.h"
 #include "net/worker_fixture.h"
-#include "bounded_wait.h"
+#include "support/bounded_wait.h"
+#include "support/scratch_dir.h"
+#include "support/file_text.h"
 
 namespace mi::net {
 namespace {
@@ -146,13 +148,8 @@ class TransportSoakTest : public mi::test::WorkerTest {
  protected:
   void SetUp() override {
     WorkerTest::SetUp();
-    char pattern[] = "/tmp/mi-soak-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::system(("rm -rf '" + dir_ + "'").c_str());
-    WorkerTest::TearDown();
+    ASSERT_FALSE(scratch_.Path().empty());
+    dir_ = scratch_.Path();
   }
 
   // One download; its error text, and whether it claimed a file that is not
@@ -170,15 +167,13 @@ class TransportSoakTest : public mi::test::WorkerTest {
           .SetProgressCallback([](TProgressSender&, std::int32_t, std::int32_t) {});
       downloader.StartDownload();
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    shortButComplete = error.empty() && text.str() != TUnreliableServer::Body(id);
+    shortButComplete = error.empty() && mi::test::ReadWholeFile(file) != TUnreliableServer::Body(id);
     ::unlink(file.c_str());
     return error;
   }
 
   TUnreliableServer server_;
+  test::TScratchDir scratch_{"soak"};
   std::string dir_;
 };
 

@@ -11,7 +11,7 @@
 #include "net/failure_report.h"
 #include "net/loopback_server.h"
 #include "platform/plain_ui_loop.h"
-#include "bounded_wait.h"
+#include "support/bounded_wait.h"
 
 namespace mi::test {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,21 +11,15 @@
 #include "analytics/hardware_id_prefetch.h"
 #include "analytics/linux_hardware_sources.h"
 #include "analytics/md5_hex.h"
+#include "platform/base64_text.h"
 #include "platform/process.h"
-#include "helpers/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace mi::analytics {
 namespace {
 
-std::string DecodeBase64(const std::string& text) {
-  std::string out(text.size(), '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  out.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
-  // EVP_DecodeBlock keeps the bytes that stand for "=" padding.
-  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) out.pop_back();
-  return out;
-}
+// The id's text, its "=" padding dropped.
+std::string DecodeBase64(const std::string& text) { return platform::DecodeBase64(text).value_or(""); }
 
 TEST(ClientIdFor, JoinsTheHardwareIdWithTheEncryptedProductDigest) {
   const std::string hw = MD5Hex("fingerprint");

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 #include "helpers/signed_file.h"
+#include "helpers/signing_pki_test.h"
 #include "mi/build_settings.h"
 #include "platform/code_signature.h"
 #include "platform/signature_trailer.h"
@@ -19,34 +21,20 @@ using mi::test::ReadWholeFile;
 using mi::test::TScratchDir;
 using mi::test::WriteWholeFile;
 
-constexpr const char* kSigner = "Vantrelle Test Code Signing";
-
-// One PKI and one content for the whole program: making keys is slow.
-class CodeSignatureTest : public ::testing::Test {
+// One PKI and one content for the whole program.
+class CodeSignatureTest : public mi::test::TSigningPkiTest {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TScratchDir("sig");
-    Run(std::string("bash '") + MI_SIGNING_PKI_SCRIPT + "' '" + Pki("") + "' '" + kSigner + "'");
+    TSigningPkiTest::SetUpTestSuite();
     std::string content(64 * 1024, '\0');
     for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 + 7);
     WriteWholeFile(Path("content.bin"), content);
   }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-
-  static void Run(const std::string& command) {
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-  }
-  static std::string Path(const std::string& name) { return *dir_ / name; }
-  static std::string Pki(const std::string& name) { return *dir_ / ("pki/" + name); }
 
   // The content signed by the named signer through the signing script.
   static std::string SignedBy(const std::string& signer, bool embedCertificate = true) {
     std::string out = Path("signed by " + signer + (embedCertificate ? "" : " without certs"));
-    Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + Path("content.bin") + "' '" + out + "' '" +
-        Pki(signer + ".pem") + "' '" + Pki(signer + ".key") + "'" + (embedCertificate ? "" : " --no-certs"));
+    Sign(Path("content.bin"), out, signer, embedCertificate);
     return ReadWholeFile(out);
   }
 
@@ -61,15 +49,7 @@ class CodeSignatureTest : public ::testing::Test {
   static std::string Signer(const std::string& name) {
     return "-signer '" + Pki(name + ".pem") + "' -inkey '" + Pki(name + ".key") + "' ";
   }
-
-  static TSignaturePolicy Policy(bool knowsSigner = false) {
-    return {ReadWholeFile(Pki("anchor.pem")), kSigner, knowsSigner ? ReadWholeFile(Pki("good.pem")) : ""};
-  }
-
-  static TScratchDir* dir_;
 };
-
-TScratchDir* CodeSignatureTest::dir_ = nullptr;
 
 // Offset of the trailer's first byte in a signed file.
 size_t TrailerStart(const std::string& file) {

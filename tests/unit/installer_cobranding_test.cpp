@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const std::string kProgram = [] {
 }();
 constexpr char kLogoBytes[] = "\x89PNG\r\n\x1a\n logo \x00\xff bytes";
 const std::string kLogo(kLogoBytes, sizeof kLogoBytes - 1);
-const std::string kLogoBase64 = mi::cobranding::EncodeBase64(kLogo);
+const std::string kLogoBase64 = mi::platform::EncodeBase64(kLogo);
 
 std::string Element(const std::string& name, const std::string& value) {
   return "<" + name + ">" + value + "</" + name + ">";
@@ -94,7 +95,7 @@ TEST(InstallerCobranding, ReadsTheBlockOfAProgramFile) {
       {"a later element overwrites an earlier one",
        kProgram + Block(Document(Element("company_name", "First") + Element("cobrand_id", "I") +
                                  Files(kLogoBase64) + Element("company_name", "Second") +
-                                 Files(mi::cobranding::EncodeBase64("short")))),
+                                 Files(mi::platform::EncodeBase64("short")))),
        {"Second", "I", "", "short"}},
       {"encoding from the byte-order mark",
        kProgram + Block(Utf16LeWithBom("<cobranding><company_name>N</company_name><cobrand_id>I</cobrand_id>"
@@ -152,17 +153,6 @@ TEST(InstallerCobranding, AnUnbrandedProgramHoldsNoMarker) {
   const std::string self = mi::test::ReadWholeFile("/proc/self/exe");
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.find(kMarker), std::string::npos);
-}
-
-TEST(Base64Text, DecodesWhatItEncodesAndSkipsOtherCharacters) {
-  for (const std::string& bytes : {std::string(""), std::string("a"), std::string("ab"), std::string("abc"),
-                                  std::string("\x00\xff\x10\x80", 4)}) {
-    EXPECT_EQ(mi::cobranding::DecodeBase64(mi::cobranding::EncodeBase64(bytes)), bytes);
-    EXPECT_EQ(mi::cobranding::DecodeBase64(mi::cobranding::EncodeBase64(bytes, 2)), bytes);
-  }
-  EXPECT_EQ(mi::cobranding::DecodeBase64(" Q U\nJ\tD-*RA==\n"), "ABCD");
-  EXPECT_EQ(mi::cobranding::EncodeBase64("ABCDEF", 4), "QUJD\nREVG");
-  EXPECT_FALSE(mi::cobranding::DecodeBase64("QUJDR"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ TEST(WebAddress, OnlyHttpAndHttpsWithAHostAreFetched) {
       {"https://user:pw@:443/", false},
       {"/tmp/setup.exe", false},
       {"https://host/a b", false},
+      {"https://host/a\x7f", false},
       {"javascript:alert(1)", false},
   };
   for (const auto& c : cases) EXPECT_EQ(mi::app::IsWebAddress(c.address), c.fetched) << c.address;

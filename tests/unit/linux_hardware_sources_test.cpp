@@ -9,7 +9,8 @@
 
 #include "analytics/hardware_id.h"
 #include "analytics/linux_hardware_sources.h"
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 
 namespace mi::analytics {
 namespace {

@@ -10,7 +10,8 @@
 #include <sstream>
 #include <thread>
 
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 #include "platform/process.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 #include "platform/registry.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 #include "helpers/signed_file.h"
+#include "helpers/signing_pki_test.h"
 #include "platform/openssl_holders.h"
 #include "platform/process.h"
 #include "platform/sealed_image.h"
@@ -25,8 +27,6 @@ using mi::test::ReadWholeFile;
 using mi::test::TScratchDir;
 using mi::test::WriteWholeFile;
 
-constexpr const char* kSigner = "Vantrelle Test Code Signing";
-
 // A self-extractor: runs what follows the mark line in its own file. The
 // pattern's brackets keep it from matching its own line.
 constexpr const char* kSelfExtractor =
@@ -36,32 +36,7 @@ constexpr const char* kSelfExtractor =
     "echo \"extracted\" > \"$1\"\n"
     "exit 0\n";
 
-class SealedImageTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new TScratchDir("seal");
-    Run(std::string("bash '") + MI_SIGNING_PKI_SCRIPT + "' '" + Path("pki") + "' '" + kSigner + "'");
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static void Run(const std::string& command) {
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-  }
-  static std::string Path(const std::string& name) { return *dir_ / name; }
-
-  // The program at in, signed into out by the signing script.
-  static void Sign(const std::string& in, const std::string& out) {
-    Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + in + "' '" + out + "' '" + Path("pki/good.pem") +
-        "' '" + Path("pki/good.key") + "'");
-  }
-  static TSignaturePolicy Policy() { return {ReadWholeFile(Path("pki/anchor.pem")), kSigner, ""}; }
-
-  static TScratchDir* dir_;
-};
-
-TScratchDir* SealedImageTest::dir_ = nullptr;
+using SealedImageTest = mi::test::TSigningPkiTest;
 
 // The signed file with an unsigned attribute added to its signer: bytes the
 // signature does not cover, which the check therefore cannot notice.

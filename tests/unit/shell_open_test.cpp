@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "platform/shell_open.h"
+#include "support/bounded_wait.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -39,8 +42,8 @@ TEST(ShellOpen, OnlyWebAddressesAreOpenable) {
 
 // A stand-in opener first on PATH records its arguments, one per line.
 TEST(ShellOpen, HandsTheAddressOverAsOneArgument) {
-  const fs::path dir = fs::temp_directory_path() / ("shell-open-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const mi::test::TScratchDir scratch("shell-open");
+  const fs::path dir = scratch.Path();
   const fs::path record = dir / "args";
   {
     std::ofstream opener(dir / "xdg-open");
@@ -54,15 +57,12 @@ TEST(ShellOpen, HandsTheAddressOverAsOneArgument) {
   const std::string address = "http://h.test/a b;$(touch x)?q=1&r='2'";
   EXPECT_TRUE(mi::platform::ShellOpenWebAddress(address));
   EXPECT_FALSE(mi::platform::ShellOpenWebAddress("file:///etc/passwd"));
-  for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(mi::test::WaitUntil([&] { return fs::exists(record); }, std::chrono::seconds(5)))
+      << "the stand-in opener never ran";
   setenv("PATH", oldPath.c_str(), 1);
 
-  std::ifstream in(record);
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ(got.str(), address + "\n");
+  EXPECT_EQ(mi::test::ReadWholeFile(record), address + "\n");
   EXPECT_FALSE(fs::exists(fs::current_path() / "x"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

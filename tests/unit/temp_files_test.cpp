@@ -8,7 +8,8 @@
 #include <optional>
 #include <regex>
 
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 #include "platform/temp_files.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "analytics/text_cipher.h"
-#include "helpers/scratch_dir.h"
+#include "support/file_text.h"
+#include "support/scratch_dir.h"
 #include "platform/process.h"
 
 namespace mi::analytics {
@@ -28,17 +29,6 @@ TEST(ZeroPad, ExtendsToTheNextMultipleWithNuls) {
       {"12345678", 32, "12345678" + Nuls(24)},
   };
   for (const auto& c : cases) EXPECT_EQ(ZeroPad(c.text, c.n), c.want) << c.text.size() << " / " << c.n;
-}
-
-TEST(EncodeBase64, StandardAlphabetAndPadding) {
-  const struct { std::string in, want; } cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-      {std::string("\0\xFF\xFE", 3), "AP/+"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(EncodeBase64(c.in), c.want) << c.in;
-  // No line breaks however long the input.
-  EXPECT_EQ(EncodeBase64(std::string(100, 'x')).size(), 136u);
 }
 
 std::string Hex(const std::string& bytes) {

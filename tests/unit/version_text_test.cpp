@@ -7,6 +7,7 @@
 
 #include "diag/version_record.h"
 #include "diag/version_text.h"
+#include "support/file_text.h"
 
 namespace mi::diag {
 namespace {
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 
 std::string OwnFile() { return fs::read_symlink("/proc/self/exe").string(); }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string Bytes(const std::string& path) { return mi::test::ReadWholeFile(path); }
 
 class VersionTextTest : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
 #include "platform/atomic_file.h"
@@ -73,7 +73,7 @@ std::string Document(const TBranding& branding, const std::string& logo) {
   doc += "  <cobrand_id>" + EscapeText(branding.cobranderId) + "</cobrand_id>\n";
   doc += "  <company_url>" + EscapeText(branding.companyUrl) + "</company_url>\n";
   if (!logo.empty())
-    doc += "  <files>\n    <about_logo>\n" + mi::cobranding::EncodeBase64(logo, 76) + "\n    </about_logo>\n  </files>\n";
+    doc += "  <files>\n    <about_logo>\n" + mi::platform::EncodeBase64(logo, 76) + "\n    </about_logo>\n  </files>\n";
   doc += "</cobranding>\n";
   return doc;
 }

@@ -1,8 +1,8 @@
-#include "cobranding/base64_text.h"
+#include "platform/base64_text.h"
 
 #include <array>
 
-namespace mi::cobranding {
+namespace mi::platform {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
   return out;
 }
 
-}  // namespace mi::cobranding
+}  // namespace mi::platform

@@ -1,11 +1,11 @@
-#include "diag/exception_class_name.h"
+#include "platform/exception_class_name.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace mi::diag {
+namespace mi::platform {
 
 std::string ExceptionClassName(const std::type_info& type) {
   const char* mangled = type.name();
@@ -32,4 +32,4 @@ std::string CurrentExceptionClassName() {
   }
 }
 
-}  // namespace mi::diag
+}  // namespace mi::platform

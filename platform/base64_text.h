@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace mi::cobranding {
+namespace mi::platform {
 
 // Standard Base64 with "=" padding, in lines of at most lineLength characters
 // joined by "\n" (0: one line).
@@ -15,4 +15,4 @@ std::string EncodeBase64(std::string_view bytes, size_t lineLength = 0);
 // one character into a group, which cannot hold a byte.
 std::optional<std::string> DecodeBase64(std::string_view text);
 
-}  // namespace mi::cobranding
+}  // namespace mi::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <typeinfo>
 
-namespace mi::diag {
+namespace mi::platform {
 
 // The readable class name of an exception, without its namespaces: what
 // crash and failure reports carry.
@@ -15,4 +15,4 @@ std::string ExceptionClassName(const std::type_info& type);
 // inside a catch block. "unknown" when there is none.
 std::string CurrentExceptionClassName();
 
-}  // namespace mi::diag
+}  // namespace mi::platform
