@@ -12,12 +12,14 @@
 #include <stdexcept>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "net/download_thread.h"
 #include "net/http_request.h"
 #include "net/win_inet_error.h"
 #include "net/worker_fixture.h"
+#include "thread_names.h"
 
 namespace mi::net {
 namespace {
@@ -282,6 +284,18 @@ TEST_F(DownloaderTest, StopDownloadDeletesTheFile) {
   downloader.StartDownload();
   EXPECT_FALSE(FileExists());
   EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DownloaderTest, WorkerThreadCarriesItsName) {
+  std::set<std::string> during;
+  TDownloader downloader(http_.Url("/stall"), file_);
+  downloader.SetRetryTimeout(30);
+  OnStall([&] {
+    during = mi::test::ThreadNames();
+    downloader.StopDownload();
+  });
+  downloader.StartDownload();
+  EXPECT_EQ(during.count("mi-download"), 1u);
 }
 
 TEST_F(DownloaderTest, TargetThatCannotBeCreatedIsAFailure) {

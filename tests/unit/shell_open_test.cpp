@@ -52,7 +52,8 @@ TEST(ShellOpen, HandsTheAddressOverAsOneArgument) {
   setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
 
   const std::string address = "http://h.test/a b;$(touch x)?q=1&r='2'";
-  EXPECT_TRUE(mi::platform::ShellOpenWebAddress(address));
+  const auto opened = mi::platform::ShellOpenWebAddress(address);
+  EXPECT_TRUE(opened) << opened.ErrorText();
   EXPECT_FALSE(mi::platform::ShellOpenWebAddress("file:///etc/passwd"));
   for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   setenv("PATH", oldPath.c_str(), 1);
