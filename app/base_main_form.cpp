@@ -30,6 +30,7 @@
 #include "platform/resources.h"
 #include "platform/shell_open.h"
 #include "platform/temp_files.h"
+#include "platform/warning_line.h"
 #include "platform/wx/wx_picture.h"
 #include "profile/constants.h"
 #include "promo/wx/promotion.h"
@@ -422,7 +423,8 @@ void TfmBaseMainForm::FocusFirstField() {
 void TfmBaseMainForm::OpenReleaseNotes() {
   // A refused address or a missing opener leaves the user on the page; there
   // is nothing more to tell than that nothing opened.
-  platform::ShellOpenWebAddress(releaseNotesAddress_);
+  if (const auto opened = platform::ShellOpenWebAddress(releaseNotesAddress_); !opened)
+    platform::WriteWarningLine("The release notes could not be opened: " + opened.ErrorText());
 }
 
 // --- closing and cancelling ---

@@ -27,6 +27,7 @@
 #include "platform/sealed_image.h"
 #include "platform/temp_files.h"
 #include "platform/ui_loop.h"
+#include "platform/warning_line.h"
 #include "platform/window_message.h"
 
 namespace mi::app {
@@ -67,24 +68,29 @@ class TInstallThread {
       : image_(image), FFileName(std::move(fileName)) {}
 
   // UI thread: starts the setup and handles messages until it has ended.
-  mi::platform::TProcessResult RunAndWait() {
+  mi::platform::TResult<mi::platform::TExitCode> RunAndWait() {
     // The name is what the setup sees as argv[0]; what runs is the image.
     mi::platform::RunBesideUiLoop(
-        [this] { result_ = mi::platform::RunImageAndWait(image_, {FFileName, "/VERYSILENT"}); });
+        "mi-setup-run", [this] { result_ = mi::platform::RunImageAndWait(image_, {FFileName, "/VERYSILENT"}); });
     return result_;
   }
 
  private:
   const mi::platform::TSealedImage& image_;
   std::string FFileName;
-  mi::platform::TProcessResult result_;
+  mi::platform::TResult<mi::platform::TExitCode> result_{mi::platform::TError{"The setup was not run"}};
 };
 
 // Asks the running application to close and gives it a bounded time for its
 // window to go.
 void CloseRunningApplication(unsigned long windowId) {
-  if (windowId == 0 || !mi::platform::PostWindowMessage(windowId, kCloseApplicationMessage)) return;
-  mi::platform::RunBesideUiLoop([windowId] {
+  if (windowId == 0) return;
+  if (const auto posted = mi::platform::PostWindowMessage(windowId, kCloseApplicationMessage); !posted) {
+    // The setup still runs: it deals with an application that is still open.
+    mi::platform::WriteWarningLine("The running application was not asked to close: " + posted.ErrorText());
+    return;
+  }
+  mi::platform::RunBesideUiLoop("mi-app-close", [windowId] {
     const auto end = std::chrono::steady_clock::now() + kApplicationCloseWait;
     while (mi::platform::WindowExists(windowId) && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -95,11 +101,11 @@ void CloseRunningApplication(unsigned long windowId) {
 
 std::string TfmBaseMainForm::CreateTempSetupFileName() {
   auto folder = mi::platform::OwnTempFolder();
-  if (!folder.Ok()) throw std::runtime_error(folder.error);
-  auto file = mi::platform::CreateUniqueTempFile(folder.path, "qx_");
-  if (!file.Ok()) throw std::runtime_error(file.error);
-  DeleteFileIfExists(file.path);
-  std::string path = file.path;
+  if (!folder) throw std::runtime_error(folder.ErrorText());
+  auto file = mi::platform::CreateUniqueTempFile(*folder, "qx_");
+  if (!file) throw std::runtime_error(file.ErrorText());
+  DeleteFileIfExists(*file);
+  std::string path = *file;
   const auto dot = path.rfind('.');
   return path.substr(0, dot) + ".exe";
 }
@@ -194,16 +200,21 @@ void TfmBaseMainForm::RunInstallSteps(const std::string& address, bool hookCance
 std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image) {
   // A large setup takes a moment to copy and hash; the window keeps answering
   // meanwhile.
-  mi::platform::TSignatureVerdict verdict;
+  mi::platform::TStatus verdict;
   const auto policy = SignaturePolicy();
-  mi::platform::RunBesideUiLoop([&] {
-    image = mi::platform::TSealedImage::Load(fileName);
+  mi::platform::RunBesideUiLoop("mi-setup-check", [&] {
+    auto loaded = mi::platform::TSealedImage::Load(fileName);
     // The file on disk is done with: what runs is the sealed copy.
     DeleteFileIfExists(fileName);
+    if (!loaded) {
+      verdict = loaded.Status();
+      return;
+    }
+    image = std::move(loaded).Value();
     verdict = image.VerifyAndKeepSignedContent(policy);
   });
-  if (verdict.valid) return {};
-  return verdict.reason.empty() ? "The signature is not valid" : verdict.reason;
+  if (verdict) return {};
+  return verdict.ErrorText().empty() ? "The signature is not valid" : verdict.ErrorText();
 }
 
 mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
@@ -213,13 +224,13 @@ mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
 bool TfmBaseMainForm::RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
                                       std::string& errorText) {
   try {
-    const auto result = TInstallThread(image, fileName).RunAndWait();
-    if (!result.started)
-      errorText = "The setup could not be started: " + result.error;
-    else if (!result.error.empty())
-      errorText = result.error;
-    else if (result.exitCode != 0)
-      errorText = "The setup failed with exit code " + std::to_string(result.exitCode);
+    const auto run = TInstallThread(image, fileName).RunAndWait();
+    if (!run)
+      errorText = "The setup could not be started: " + run.ErrorText();
+    else if (!*run)
+      errorText = run->ErrorText();
+    else if (**run != 0)
+      errorText = "The setup failed with exit code " + std::to_string(**run);
   } catch (const std::exception& e) {
     GetGoogleAnalyticTracker().SendException(mi::platform::ExceptionClassName(e));
     errorText = e.what();
@@ -238,8 +249,12 @@ void TfmBaseMainForm::LaunchInstalledProduct() {
   // The folder separator of this platform joins the folder and the file.
   const std::string exe = *appPath + "/" + GetProductExeName();
   struct stat st{};
-  if (::stat(exe.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    mi::platform::StartProcess({exe});
+  if (::stat(exe.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // The setup has done its work; an application that does not start is
+    // only worth a line for whoever looks into it.
+    if (const auto started = mi::platform::StartProcess({exe}); !started)
+      mi::platform::WriteWarningLine("The installed application could not be started: " + started.ErrorText());
+  }
 }
 
 std::string TfmBaseMainForm::RegistryFolder() const { return mi::platform::RegistryFolder(); }

@@ -75,7 +75,12 @@ int main(int argc, char** argv) {
 
   const long shmemBefore = ShmemKb();
   start = Clock::now();
-  auto image = mi::platform::TSealedImage::Load(dir + "/signed");
+  auto loaded = mi::platform::TSealedImage::Load(dir + "/signed");
+  if (!loaded) {
+    std::fprintf(stderr, "failed: %s\n", loaded.ErrorText().c_str());
+    return 1;
+  }
+  auto& image = *loaded;
   const double copy = Seconds(start);
   const long shmemHeld = ShmemKb() - shmemBefore;
   start = Clock::now();
@@ -85,13 +90,13 @@ int main(int argc, char** argv) {
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   std::printf("setup size                  %ld MB\n", megabytes);
-  std::printf("check of the file (mmap)    %.3f s  %s\n", checkFile, direct.valid ? "valid" : direct.reason.c_str());
+  std::printf("check of the file (mmap)    %.3f s  %s\n", checkFile, direct ? "valid" : direct.ErrorText().c_str());
   std::printf("copy into sealed memory     %.3f s\n", copy);
-  std::printf("check of the sealed copy    %.3f s  %s\n", checkSealed, sealed.valid ? "valid" : sealed.reason.c_str());
+  std::printf("check of the sealed copy    %.3f s  %s\n", checkSealed, sealed ? "valid" : sealed.ErrorText().c_str());
   std::printf("sealed check / file check   %.2f\n", checkSealed / checkFile);
   std::printf("(copy + check) / file check %.2f\n", (copy + checkSealed) / checkFile);
   std::printf("memory held by the copy     %ld MB (shared memory, swappable)\n", shmemHeld / 1024);
   std::printf("peak resident set           %ld MB\n", usage.ru_maxrss / 1024);
   Run("rm -rf " + dir);
-  return direct.valid && sealed.valid ? 0 : 1;
+  return direct && sealed ? 0 : 1;
 }

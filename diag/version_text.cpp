@@ -31,8 +31,8 @@ std::string GetFileVersionText(const std::string& path, bool longForm) {
   char resolved[PATH_MAX];
   if (!::realpath(file.c_str(), resolved)) return "";
   const auto mapped = platform::TMappedFile::Open(resolved);
-  if (!mapped.Error().empty()) return "";
-  const auto record = FindVersionRecord(mapped.Bytes());
+  if (!mapped) return "";
+  const auto record = FindVersionRecord(mapped->Bytes());
   if (!record) return "";
 
   const unsigned major = record->fileVersionMS >> 16, minor = record->fileVersionMS & 0xFFFF;

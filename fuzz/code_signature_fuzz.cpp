@@ -37,8 +37,8 @@ TCerts ReadCerts(const std::string& pem) {
 // content, chained to the anchor alone.
 bool ReferenceAccepts(std::string_view file, const mi::platform::TSignaturePolicy& policy) {
   auto found = mi::platform::FindAppendedSignature(file);
-  if (!found.Ok()) return false;
-  TBio sigBio = MemoryBio(found.signature);
+  if (!found) return false;
+  TBio sigBio = MemoryBio(found->signature);
   TCms cms(d2i_CMS_bio(sigBio.get(), nullptr));
   if (!cms) return false;
   TStore store(X509_STORE_new());
@@ -46,7 +46,7 @@ bool ReferenceAccepts(std::string_view file, const mi::platform::TSignaturePolic
   for (int i = 0; i < sk_X509_num(anchors.get()); ++i) X509_STORE_add_cert(store.get(), sk_X509_value(anchors.get(), i));
   X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
   TCerts known = ReadCerts(policy.knownSignerCertsPem);
-  TBio content = MemoryBio(found.content);
+  TBio content = MemoryBio(found->content);
   return CMS_verify(cms.get(), known.get(), store.get(), content.get(), nullptr, CMS_BINARY) == 1;
 }
 
@@ -58,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto policy = mi::platform::TSignaturePolicy::FromBuildSettings();
   std::string_view file(reinterpret_cast<const char*>(data), size);
   auto verdict = mi::platform::VerifySignedImage(file, policy);
-  if (!verdict.valid) {
-    FUZZ_CHECK(!verdict.reason.empty());
+  if (!verdict) {
+    FUZZ_CHECK(!verdict.ErrorText().empty());
     return 0;
   }
   FUZZ_CHECK(ReferenceAccepts(file, policy));
   auto found = mi::platform::FindAppendedSignature(file);
-  if (!found.content.empty()) {
+  if (!found->content.empty()) {
     std::string changed(file);
-    changed[found.content.size() / 2] ^= 1;
-    FUZZ_CHECK(!mi::platform::VerifySignedImage(changed, policy).valid);
+    changed[found->content.size() / 2] ^= 1;
+    FUZZ_CHECK(!mi::platform::VerifySignedImage(changed, policy));
   }
   return 0;
 }

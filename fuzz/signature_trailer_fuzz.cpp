@@ -8,11 +8,12 @@
 // the trailer and the magic.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view file(reinterpret_cast<const char*>(data), size);
-  auto found = mi::platform::FindAppendedSignature(file);
-  if (!found.Ok()) {
-    FUZZ_CHECK(found.content.empty() && found.signature.empty());
+  auto parts = mi::platform::FindAppendedSignature(file);
+  if (!parts) {
+    FUZZ_CHECK(!parts.ErrorText().empty());
     return 0;
   }
+  const auto& found = *parts;
   using mi::platform::kSignatureMagic;
   using mi::platform::kSignatureTrailerSize;
   FUZZ_CHECK(found.content.data() == file.data());

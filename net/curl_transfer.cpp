@@ -50,10 +50,29 @@ std::size_t TCurlTransfer::WriteCallback(char* data, std::size_t size, std::size
   return t->listener_->OnBody(data, size * n) ? size * n : 0;
 }
 
-CURLcode TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& listener) {
+namespace {
+
+// libcurl's detail when it left one, else its text for the code.
+mi::platform::TError CurlError(CURLcode code, const char* detail) {
+  std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return {std::move(text), static_cast<int>(code)};
+}
+
+}  // namespace
+
+mi::platform::TStatus TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& listener) {
+  const CURLcode code = Run(o, listener);
+  if (code == CURLE_OK) return {};
+  return CurlError(code, errorBuffer_);
+}
+
+CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listener) {
   CURL* h = easy_.get();
   listener_ = &listener;
   curl_easy_reset(h);
+  errorBuffer_[0] = '\0';
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer_);
 
   headers_.reset();
   curl_slist* list = nullptr;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "net/curl_handles.h"
+#include "platform/result.h"
 
 namespace mi::net {
 
@@ -50,8 +51,10 @@ class TCurlTransfer {
   TCurlTransfer& operator=(const TCurlTransfer&) = delete;
 
   bool IsOpen() const { return easy_ && multi_; }
-  // Runs the exchange; may run again on the same handles (credentials).
-  CURLcode Perform(const TTransferOptions& options, ITransferListener& listener);
+  // Runs the exchange; may run again on the same handles (credentials). A
+  // failure carries libcurl's own text ("SSL certificate problem: ...") and
+  // its CURLcode as the code; CURLE_ABORTED_BY_CALLBACK after Abort.
+  mi::platform::TStatus Perform(const TTransferOptions& options, ITransferListener& listener);
   void Abort();
   bool Aborted() const { return aborted_.load(); }
 
@@ -61,6 +64,7 @@ class TCurlTransfer {
   std::int64_t ContentLength() const;  // -1 when missing
 
  private:
+  CURLcode Run(const TTransferOptions& options, ITransferListener& listener);
   static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t n, void* self);
   static std::size_t WriteCallback(char* data, std::size_t size, std::size_t n, void* self);
 
@@ -68,6 +72,7 @@ class TCurlTransfer {
   TCurlEasy easy_;
   TCurlSlist headers_;
   ITransferListener* listener_ = nullptr;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
   std::atomic<bool> aborted_{false};
 };
 

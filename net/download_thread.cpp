@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/unique_fd.h"
 #include "net/output_sink.h"
@@ -17,12 +16,14 @@ constexpr auto kReportInterval = std::chrono::milliseconds(1000);
 
 }  // namespace
 
-int CreateTargetFile(const std::string& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+mi::platform::TResult<mi::platform::TUniqueFd> CreateTargetFile(const std::string& path) {
+  mi::platform::TUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+  if (!fd.Valid()) return mi::platform::ErrnoError("The file " + path + " could not be created", errno);
+  return fd;
 }
 
 TDownloadThread::TDownloadThread(std::string url, std::string fileName)
-    : TTransferThread(std::move(url)), fileName_(std::move(fileName)) {}
+    : TTransferThread(std::move(url), "mi-download"), fileName_(std::move(fileName)) {}
 
 void TDownloadThread::Kill(bool deleteFile) {
   KillAndAbort();
@@ -38,29 +39,27 @@ bool TDownloadThread::RunAttempt() {
   ::unlink(fileName_.c_str());
   TAttemptRequest request(*this);
   if (!request) return true;
-  mi::platform::TUniqueFd file(CreateTargetFile(fileName_));
-  if (file.Get() < 0) {
+  const auto file = CreateTargetFile(fileName_);
+  if (!file) {
     // Without a file there is nothing to retry; the caller must not see success.
-    if (!IsKilled())
-      ReportFailure("The file " + fileName_ + " could not be created: " + std::strerror(errno),
-                    "EFCreateError");
+    if (!IsKilled()) ReportFailure(file.ErrorText(), "EFCreateError");
     return true;
   }
-  TFdSink sink(file.Get());
+  TFdSink sink(file->Get());
   request->SetFileStream(&sink);
   request->SetMinimumSpeed(minimumBytesPerSecond_, minimumSpeedSeconds_);
   request->SetProgressProc([this](TProgressSender& sender, std::int32_t total, std::int32_t readed) {
     HttpProgress(sender, total, readed);
   });
   std::string unused;
-  request->Post(url_, "", unused);
+  const auto posted = request->Post(url_, "", unused);
   lastReport_.reset();
-  if (!request->WasError()) {
+  if (posted) {
     ReportSuccess();
     HttpProgress(*request, request->TotalSize(), request->TotalSize());
     return true;
   }
-  if (!IsKilled()) ReportFailure(request->ErrorMessage(), request->ExceptionStr());
+  if (!IsKilled()) ReportFailure(posted.ErrorText(), request->ExceptionStr());
   return sink.Failed();
 }
 

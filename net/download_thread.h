@@ -6,6 +6,8 @@
 #include <string>
 
 #include "net/transfer_thread.h"
+#include "platform/result.h"
+#include "platform/unique_fd.h"
 
 namespace mi::net {
 
@@ -71,7 +73,7 @@ class TDownloadThread : public TTransferThread {
 };
 
 // Creates path anew for writing: exclusively, never through a link, mode
-// 0700 so the setup can be run after its check. -1 and errno on failure.
-int CreateTargetFile(const std::string& path);
+// 0700 so the setup can be run after its check.
+mi::platform::TResult<mi::platform::TUniqueFd> CreateTargetFile(const std::string& path);
 
 }  // namespace mi::net

@@ -13,6 +13,7 @@
 #include "net/credentials_store.h"
 #include "net/curl_transfer.h"
 #include "net/proxy_config.h"
+#include "platform/warning_line.h"
 
 namespace mi::net {
 
@@ -22,6 +23,14 @@ namespace {
   SetLastPlatformError(code);
   RaiseLastWinInetError();
   throw EWinInetException(WinInetErrorText(code), code);  // code is never 0 here
+}
+
+// A transfer that libcurl gave up on: the user sees our WinInet text, the
+// diagnostics also libcurl's own account of it, which names the cause.
+[[noreturn]] void FailTransfer(const mi::platform::TStatus& sent, bool redirectRefused) {
+  const std::int32_t code = WinInetCodeFor(static_cast<CURLcode>(sent.ErrorCode()), redirectRefused);
+  mi::platform::WriteWarningLine(WinInetErrorText(code) + " (libcurl: " + sent.ErrorText() + ")");
+  Fail(code);
 }
 
 // The port text as a port number; 0 when it is empty or not one.
@@ -170,38 +179,34 @@ class THttpRequest::TExchange : public ITransferListener {
 
 THttpRequest::~THttpRequest() { InternetCloseHandles(); }
 
-THttpRequestResult THttpRequest::Get(const std::string& url, const std::string& inData,
-                                     std::string& outData) {
+mi::platform::TStatus THttpRequest::Get(const std::string& url, const std::string& inData,
+                                        std::string& outData) {
   return Guarded(false, inData.empty() ? url : url + "?" + inData, {}, outData);
 }
 
-THttpRequestResult THttpRequest::Post(const std::string& url, const std::string& inData,
-                                      std::string& outData) {
+mi::platform::TStatus THttpRequest::Post(const std::string& url, const std::string& inData,
+                                         std::string& outData) {
   return Guarded(true, url, inData, outData);
 }
 
-THttpRequestResult THttpRequest::Guarded(bool post, const std::string& url,
-                                         const std::string& body, std::string& outData) {
+mi::platform::TStatus THttpRequest::Guarded(bool post, const std::string& url, const std::string& body,
+                                            std::string& outData) {
   outData.clear();
+  // The exchange throws; from here on its failures are values. The code is
+  // this request's own: another thread's failure must not decide it.
   try {
     Run(post, url, body, outData);
-    wasError_ = false;
-    return hrOk;
+    exceptionStr_.clear();
+    return {};
   } catch (const EWinInetException& e) {
     outData.clear();
-    wasError_ = true;
-    errorMessage_ = e.what();
     exceptionStr_ = FailureTag(e);
-    lastErrorCode_ = e.ErrorCode();
+    return mi::platform::TError{e.what(), e.ErrorCode()};
   } catch (const std::exception& e) {
     outData.clear();
-    wasError_ = true;
-    errorMessage_ = e.what();
     exceptionStr_ = platform::ExceptionClassName(e);
-    lastErrorCode_ = 0;
+    return mi::platform::TError{e.what(), 0};
   }
-  // This request's own code: another thread's failure must not decide it.
-  return lastErrorCode_ == wininet::kCannotConnect ? hrNoConnection : hrError;
 }
 
 void THttpRequest::Cancel() {
@@ -305,7 +310,7 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
       if (left.count() <= 0) Fail(wininet::kTimeout);
       options.deadlineMs = static_cast<long>(left.count());
     }
-    const CURLcode rc = transfer->Perform(options, exchange);
+    const mi::platform::TStatus sent = transfer->Perform(options, exchange);
     if (exchange.error_) std::rethrow_exception(exchange.error_);
     if (transfer->Aborted()) {
       CheckCancelled();
@@ -315,8 +320,7 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
     // server: its status and reason phrase decide, not the broken transfer.
     const long tunnel = transfer->ConnectCode();
     const bool tunnelRefused = tunnel != 0 && (tunnel < 200 || tunnel > 299);
-    if (rc != CURLE_OK && !exchange.refused_ && !tunnelRefused)
-      Fail(WinInetCodeFor(rc, secure && exchange.plainRedirect_));
+    if (!sent && !exchange.refused_ && !tunnelRefused) FailTransfer(sent, secure && exchange.plainRedirect_);
     CheckCancelled();
     const long status = tunnelRefused ? tunnel : transfer->ResponseCode();
     // Only the proxy answers a tunnel request, whichever of the two it sends.
@@ -362,25 +366,23 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   if (progressProc_) progressProc_(*this, totalSize_, bytesReaded_);
 }
 
-bool HttpGetText(const std::string& url, const std::string& inData, std::string& text,
-                 const TReplyLimits& limits) {
-  text.clear();
+mi::platform::TResult<std::string> HttpGetText(const std::string& url, const std::string& inData,
+                                               const TReplyLimits& limits) {
   THttpRequest request;
   request.SetReplyLimits(limits);
   std::string bytes;
-  if (request.Get(url, inData, bytes) != hrOk) return false;
-  text = platform::AnsiToUtf8(bytes);
-  return true;
+  if (auto got = request.Get(url, inData, bytes); !got) return got.Error();
+  return platform::AnsiToUtf8(bytes);
 }
 
-void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress,
-                     const TReplyLimits* limits) {
+mi::platform::TStatus HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress,
+                                      const TReplyLimits* limits) {
   THttpRequest request;
   if (limits) request.SetReplyLimits(*limits);
   request.SetFileStream(&sink);
   request.SetProgressProc(std::move(progress));
   std::string unused;
-  request.Run(false, url, {}, unused);
+  return request.Get(url, {}, unused);
 }
 
 }  // namespace mi::net

@@ -17,18 +17,19 @@
 #include "net/reply_limits.h"
 #include "net/url.h"
 #include "net/win_inet_error.h"
+#include "platform/result.h"
 
 namespace mi::net {
 
 class TCurlTransfer;
 
-enum THttpRequestResult { hrNone, hrOk, hrNoConnection, hrError };
-
 // One HTTP(S) exchange at a time, run on the calling thread. Only status 200
 // is accepted; the body goes to FileStream when set (progress after every
-// chunk) or into the caller's text. Get and Post turn every failure into a
-// result plus ErrorMessage and ExceptionStr. Only http and https addresses
-// are fetched.
+// chunk) or into the caller's text. Get and Post turn every failure into an
+// error: the text the user may see and the WinInet-numbered code, 0 for a
+// refused status, a cancel or a local fault; ExceptionStr is its failure tag.
+// A failed transfer also leaves libcurl's own account on standard error. Only
+// http and https addresses are fetched.
 //
 // Limits: a reply kept in memory is capped (kDefaultReplyLimits unless set)
 // and the exchange has an overall deadline; a streamed reply has neither
@@ -48,9 +49,9 @@ class THttpRequest : public TProgressSender {
   THttpRequest& operator=(const THttpRequest&) = delete;
 
   // A non-empty inData is appended after "?" as it is.
-  THttpRequestResult Get(const std::string& url, const std::string& inData, std::string& outData);
+  mi::platform::TStatus Get(const std::string& url, const std::string& inData, std::string& outData);
   // inData (UTF-8) is the body; an empty one sends an empty body.
-  THttpRequestResult Post(const std::string& url, const std::string& inData, std::string& outData);
+  mi::platform::TStatus Post(const std::string& url, const std::string& inData, std::string& outData);
 
   // Any thread. Cancel is permanent: this and every later request fails.
   void Cancel();
@@ -78,20 +79,15 @@ class THttpRequest : public TProgressSender {
     minimumSpeedSeconds_ = seconds;
   }
 
-  const std::string& ErrorMessage() const { return errorMessage_; }
+  // The failure tag of the last failed request (analytics keys on it).
   const std::string& ExceptionStr() const { return exceptionStr_; }
-  bool WasError() const { return wasError_; }
   std::int32_t TotalSize() const { return totalSize_; }
   std::int32_t BytesReaded() const { return bytesReaded_; }
-  // The platform code of the last failure, 0 for a refused status or a cancel.
-  std::int32_t LastErrorCode() const { return lastErrorCode_; }
 
  private:
   class TExchange;
-  friend void HttpGetToStream(const std::string&, IOutputSink&, TOnProgressEvent,
-                              const TReplyLimits*);
 
-  THttpRequestResult Guarded(bool post, const std::string& url, const std::string& body,
+  mi::platform::TStatus Guarded(bool post, const std::string& url, const std::string& body,
                              std::string& outData);
   // The exchange itself; failures are thrown.
   void Run(bool post, const std::string& url, const std::string& body, std::string& outData);
@@ -110,10 +106,7 @@ class THttpRequest : public TProgressSender {
   std::optional<std::chrono::milliseconds> deadline_;
   long minimumBytesPerSecond_ = 1;
   long minimumSpeedSeconds_ = 40;
-  std::string errorMessage_;
   std::string exceptionStr_;
-  std::int32_t lastErrorCode_ = 0;
-  bool wasError_ = false;
   std::atomic<bool> cancelled_{false};
 
   // The open handles, published for aborts from other threads.
@@ -122,14 +115,14 @@ class THttpRequest : public TProgressSender {
 };
 
 // A GET whose reply is decoded from the ANSI code page; any failure, a reply
-// past limits.maxBytes or one slower than limits.deadline included, gives an
-// empty text and false.
-bool HttpGetText(const std::string& url, const std::string& inData, std::string& text,
-                 const TReplyLimits& limits = kDefaultReplyLimits);
+// past limits.maxBytes or one slower than limits.deadline included, is an
+// error.
+mi::platform::TResult<std::string> HttpGetText(const std::string& url, const std::string& inData,
+                                               const TReplyLimits& limits = kDefaultReplyLimits);
 
-// A GET into sink; failures are thrown (EWinInetException or the sink's).
-// With limits, the reply is capped and the exchange has that deadline.
-void HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress = {},
-                     const TReplyLimits* limits = nullptr);
+// A GET into sink, whose refusal fails it as well. With limits, the reply is
+// capped and the exchange has that deadline.
+mi::platform::TStatus HttpGetToStream(const std::string& url, IOutputSink& sink, TOnProgressEvent progress = {},
+                                      const TReplyLimits* limits = nullptr);
 
 }  // namespace mi::net

@@ -52,8 +52,8 @@ struct TStrvDeleter {
 
 }  // namespace
 
-TParsedProxy ParseProxy(const std::string& proxy) {
-  TParsedProxy parsed;
+std::optional<TProxyChoice> ParseProxy(const std::string& proxy) {
+  TProxyChoice choice;
   std::string rest = TrimBlanks(proxy);
   std::string scheme = "http";
   if (const auto sep = rest.find("://"); sep != std::string::npos) {
@@ -66,14 +66,14 @@ TParsedProxy ParseProxy(const std::string& proxy) {
   else if (scheme == "socks4" || scheme == "socks4a" || scheme == "socks5" || scheme == "socks5h")
     defaultPort = 1080;
   else
-    return parsed;
+    return std::nullopt;
   rest = rest.substr(0, rest.find('/'));
   if (const auto at = rest.rfind('@'); at != std::string::npos) {
     const std::string userInfo = rest.substr(0, at);
     rest = rest.substr(at + 1);
     const auto colon = userInfo.find(':');
-    parsed.choice.user = PercentDecode(userInfo.substr(0, colon));
-    if (colon != std::string::npos) parsed.choice.password = PercentDecode(userInfo.substr(colon + 1));
+    choice.user = PercentDecode(userInfo.substr(0, colon));
+    if (colon != std::string::npos) choice.password = PercentDecode(userInfo.substr(colon + 1));
   }
   std::string host = rest;
   long port = defaultPort;
@@ -84,10 +84,9 @@ TParsedProxy ParseProxy(const std::string& proxy) {
     host = rest.substr(0, colon);
     port = ReadNumber(rest.substr(colon + 1));
   }
-  if (host.empty() || port <= 0) return parsed;
-  parsed.ok = true;
-  parsed.choice.address = scheme + "://" + platform::LowerAscii(host) + ":" + std::to_string(port);
-  return parsed;
+  if (host.empty() || port <= 0) return std::nullopt;
+  choice.address = scheme + "://" + platform::LowerAscii(host) + ":" + std::to_string(port);
+  return choice;
 }
 
 TProxyEnvironment ReadProxyEnvironment() {
@@ -164,8 +163,7 @@ TProxyChoice ProxyFor(const std::string& url, bool secure, const std::string& ho
       EnvironmentProxy(ReadProxyEnvironment(), secure, host, port);
   const std::string proxy = fromEnvironment ? *fromEnvironment : DesktopProxy(url);
   if (proxy.empty()) return {};
-  TParsedProxy parsed = ParseProxy(proxy);
-  if (parsed.ok) return parsed.choice;
+  if (auto parsed = ParseProxy(proxy)) return *parsed;
   // An unusable setting fails the request at the proxy rather than quietly
   // going around it.
   TProxyChoice unusable;

@@ -38,12 +38,8 @@ bool NoProxyMatches(const std::string& noProxy, const std::string& host, long po
 // The desktop's proxy for the address; "" for a direct connection.
 std::string DesktopProxy(const std::string& url);
 // A proxy as given (scheme optional, http assumed) split into a normalised
-// address and its user and password; an address that is no usable proxy
-// comes back with an empty address and ok false.
-struct TParsedProxy {
-  bool ok = false;
-  TProxyChoice choice;
-};
-TParsedProxy ParseProxy(const std::string& proxy);
+// address and its user and password; nullopt for an address that is no
+// usable proxy.
+std::optional<TProxyChoice> ParseProxy(const std::string& proxy);
 
 }  // namespace mi::net

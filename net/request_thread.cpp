@@ -15,13 +15,13 @@ bool TRequestThread::RunAttempt() {
   if (!request) return true;
   request->SetReplyLimits(limits_);
   std::string bytes;
-  request->Get(url_, httpParams_, bytes);
-  if (!request->WasError()) {
+  const auto got = request->Get(url_, httpParams_, bytes);
+  if (got) {
     ReportSuccess();
     response_ = platform::AnsiToUtf8(bytes);
     return true;
   }
-  if (!IsKilled()) ReportFailure(request->ErrorMessage(), request->ExceptionStr());
+  if (!IsKilled()) ReportFailure(got.ErrorText(), request->ExceptionStr());
   return false;
 }
 

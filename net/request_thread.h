@@ -12,7 +12,7 @@ namespace mi::net {
 // the ANSI code page. Each attempt's reply is capped and has a deadline.
 class TRequestThread : public TTransferThread {
  public:
-  explicit TRequestThread(std::string url) : TTransferThread(std::move(url)) {}
+  explicit TRequestThread(std::string url) : TTransferThread(std::move(url), "mi-request") {}
   ~TRequestThread() override { EndBeforeDestruction(); }
 
   TRequestThread& SetOnErrorCallback(TNotify callback) {

@@ -5,11 +5,13 @@
 
 #include "platform/exception_class_name.h"
 #include "net/failure_report.h"
+#include "platform/background_thread.h"
 #include "platform/ui_loop.h"
 
 namespace mi::net {
 
-TTransferThread::TTransferThread(std::string url) : url_(std::move(url)) {}
+TTransferThread::TTransferThread(std::string url, const char* threadName)
+    : url_(std::move(url)), threadName_(threadName) {}
 
 TTransferThread::~TTransferThread() { EndBeforeDestruction(); }
 
@@ -20,7 +22,10 @@ void TTransferThread::EndBeforeDestruction() {
 }
 
 void TTransferThread::Start() {
-  thread_ = std::thread([this] { Execute(); });
+  thread_ = std::thread([this] {
+    mi::platform::NameCurrentThread(threadName_);
+    Execute();
+  });
 }
 
 void TTransferThread::Execute() {

@@ -24,7 +24,8 @@ class TTransferThread {
  public:
   using TNotify = std::function<void(TTransferThread& worker)>;
 
-  explicit TTransferThread(std::string url);
+  // threadName: what the worker thread is called, at most 15 characters.
+  TTransferThread(std::string url, const char* threadName);
   virtual ~TTransferThread();
   TTransferThread(const TTransferThread&) = delete;
   TTransferThread& operator=(const TTransferThread&) = delete;
@@ -85,6 +86,7 @@ class TTransferThread {
   const std::string url_;
 
  private:
+  const char* const threadName_;
   void Execute();
   void PauseBeforeRetry(int failures);
   // Worker thread: the user is asked on the UI thread while the worker waits.

@@ -7,15 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "platform/unique_fd.h"
 
 namespace mi::platform {
 
 namespace {
-
-std::string ErrorText(int err) { return std::system_category().message(err); }
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -29,20 +26,20 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+TStatus WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
   const std::filesystem::path target(path);
   std::error_code ec;
   if (target.has_parent_path()) {
     std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return "Cannot create " + target.parent_path().string() + ": " + ec.message();
+    if (ec) return TError{"Cannot create " + target.parent_path().string() + ": " + ec.message(), ec.value()};
   }
   std::string temp = path + ".XXXXXX";
   TUniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.Valid()) return "Cannot create " + temp + ": " + ErrorText(errno);
+  if (!fd.Valid()) return ErrnoError("Cannot create " + temp, errno);
   auto fail = [&](int err) {
     fd.Reset();
     ::unlink(temp.c_str());
-    return "Cannot write " + path + ": " + ErrorText(err);
+    return ErrnoError("Cannot write " + path, err);
   };
   if (::fchmod(fd.Get(), mode) != 0 || !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0)
     return fail(errno);

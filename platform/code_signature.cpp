@@ -17,7 +17,7 @@ namespace mi::platform {
 
 namespace {
 
-TSignatureVerdict Fail(std::string reason) { return {false, std::move(reason)}; }
+TStatus Fail(std::string reason) { return TError{std::move(reason)}; }
 
 // The reason of the newest OpenSSL error with its detail, and a clear queue.
 std::string TakeOpenSslError() {
@@ -96,13 +96,14 @@ TSignaturePolicy TSignaturePolicy::FromBuildSettings() {
   return {settings::kSignerTrustAnchorPem, settings::kExpectedSigner, settings::kKnownSignerCertsPem};
 }
 
-TSignatureVerdict VerifySignedImage(std::string_view file, const TSignaturePolicy& policy) {
+TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy) {
   if (policy.expectedSigner.empty()) return Fail("No expected signer is configured");
   TX509StackPtr anchors = ReadCertificates(policy.trustAnchorPem);
   if (!anchors || sk_X509_num(anchors.get()) == 0) return Fail("No signature trust anchor is configured");
 
-  TAppendedSignature parts = FindAppendedSignature(file);
-  if (!parts.Ok()) return Fail(parts.error);
+  const auto found = FindAppendedSignature(file);
+  if (!found) return found.Status();
+  const TAppendedSignature& parts = *found;
   if (parts.content.size() > INT_MAX) return Fail("The file is too large to verify");
 
   const auto* der = reinterpret_cast<const unsigned char*>(parts.signature.data());
@@ -149,13 +150,13 @@ TSignatureVerdict VerifySignedImage(std::string_view file, const TSignaturePolic
   if (name != policy.expectedSigner) {
     return Fail("The setup is signed by \"" + name + "\", not by \"" + policy.expectedSigner + "\"");
   }
-  return {true, {}};
+  return {};
 }
 
-TSignatureVerdict VerifyCodeSignature(const std::string& path, const TSignaturePolicy& policy) {
-  TMappedFile file = TMappedFile::Open(path);
-  if (!file.Error().empty()) return Fail(file.Error());
-  return VerifySignedImage(file.Bytes(), policy);
+TStatus VerifyCodeSignature(const std::string& path, const TSignaturePolicy& policy) {
+  const auto file = TMappedFile::Open(path);
+  if (!file) return file.Status();
+  return VerifySignedImage(file->Bytes(), policy);
 }
 
 }  // namespace mi::platform

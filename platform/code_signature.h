@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace mi::platform {
 
 // Whom a setup's signature must come from.
@@ -14,21 +16,17 @@ struct TSignaturePolicy {
   static TSignaturePolicy FromBuildSettings();
 };
 
-struct TSignatureVerdict {
-  bool valid = false;
-  std::string reason;  // why not, readable; empty when valid
-};
-
 // Checks an appended signature (see signature_trailer.h) over the bytes
 // before it: SignedData with one signer, detached id-data content, SHA-256 or
 // stronger; the signer chains to the policy's anchor alone at the current
 // time, carries the code-signing extended key usage and the expected CN. Its
-// certificate may be embedded or among the policy's known ones.
-TSignatureVerdict VerifySignedImage(std::string_view file, const TSignaturePolicy& policy);
+// certificate may be embedded or among the policy's known ones. The error
+// says why not, readably.
+TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy);
 
 // The same over the file at path, read through one descriptor opened without
 // following a link and mapped, never copied.
-TSignatureVerdict VerifyCodeSignature(const std::string& path,
-                                      const TSignaturePolicy& policy = TSignaturePolicy::FromBuildSettings());
+TStatus VerifyCodeSignature(const std::string& path,
+                            const TSignaturePolicy& policy = TSignaturePolicy::FromBuildSettings());
 
 }  // namespace mi::platform

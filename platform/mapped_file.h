@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
 #include "platform/unique_fd.h"
 
 namespace mi::platform {
@@ -11,8 +12,7 @@ namespace mi::platform {
 // with (no link followed), so what is read is that file's bytes.
 class TMappedFile {
  public:
-  // Check Error() before using the bytes.
-  static TMappedFile Open(const std::string& path);
+  static TResult<TMappedFile> Open(const std::string& path);
 
   TMappedFile(TMappedFile&& other) noexcept;
   TMappedFile& operator=(TMappedFile&&) = delete;
@@ -21,7 +21,6 @@ class TMappedFile {
   ~TMappedFile();
 
   std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
-  const std::string& Error() const { return error_; }
   int Fd() const { return fd_.Get(); }
 
  private:
@@ -30,7 +29,6 @@ class TMappedFile {
   TUniqueFd fd_;
   void* data_ = nullptr;
   size_t size_ = 0;
-  std::string error_;
 };
 
 }  // namespace mi::platform

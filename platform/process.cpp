@@ -7,10 +7,9 @@
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
+#include "platform/child_reaper.h"
 #include "platform/sealed_image.h"
 #include "platform/unique_fd.h"
 
@@ -19,8 +18,6 @@ extern char** environ;
 namespace mi::platform {
 
 namespace {
-
-std::string ErrorText(int err) { return std::system_category().message(err); }
 
 // posix_spawn's attribute and file-action objects, freed once.
 class TSpawnSetup {
@@ -54,10 +51,7 @@ class TSpawnSetup {
   posix_spawn_file_actions_t actions_;
 };
 
-struct TSpawned {
-  pid_t pid = -1;
-  std::string error;
-};
+using TSpawned = TResult<pid_t>;
 
 std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
   std::vector<char*> pointers;
@@ -67,13 +61,13 @@ std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
 }
 
 TSpawned Spawn(const std::vector<std::string>& argv, short extraFlags) {
-  if (argv.empty() || argv.front().empty()) return {-1, "No program was named"};
+  if (argv.empty() || argv.front().empty()) return TError{"No program was named"};
   std::vector<char*> pointers = ArgvPointers(argv);
   TSpawnSetup setup(extraFlags);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, pointers[0], setup.Actions(), setup.Attr(), pointers.data(), environ);
-  if (rc != 0) return {-1, "Cannot start " + argv.front() + ": " + ErrorText(rc)};
-  return {pid, {}};
+  if (rc != 0) return ErrnoError("Cannot start " + argv.front(), rc);
+  return pid;
 }
 
 // The image's descriptor and the exec-failure pipe sit at these numbers in
@@ -113,21 +107,21 @@ constexpr int kChildReportFd = 4;
 }
 
 TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& argv) {
-  if (!image.Verified()) return {-1, "The setup was not checked"};
-  if (argv.empty()) return {-1, "No program was named"};
+  if (!image.Verified()) return TError{"The setup was not checked"};
+  if (argv.empty()) return TError{"No program was named"};
   std::vector<char*> pointers = ArgvPointers(argv);
 
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {-1, "Cannot start the setup: " + ErrorText(errno)};
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return ErrnoError("Cannot start the setup", errno);
   TUniqueFd readEnd(pipeFds[0]);
   TUniqueFd writeEnd(pipeFds[1]);
   // Copies above the child's fixed numbers, so the child's moves are safe.
   TUniqueFd imageCopy(::fcntl(image.Fd(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
   TUniqueFd reportCopy(::fcntl(writeEnd.Get(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
-  if (!imageCopy.Valid() || !reportCopy.Valid()) return {-1, "Cannot start the setup: " + ErrorText(errno)};
+  if (!imageCopy.Valid() || !reportCopy.Valid()) return ErrnoError("Cannot start the setup", errno);
 
   pid_t pid = ::fork();
-  if (pid < 0) return {-1, "Cannot start the setup: " + ErrorText(errno)};
+  if (pid < 0) return ErrnoError("Cannot start the setup", errno);
   if (pid == 0) ExecImageInChild(imageCopy.Get(), image.IsScript(), reportCopy.Get(), pointers.data());
 
   writeEnd.Reset();
@@ -140,51 +134,37 @@ TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& a
   if (n == static_cast<ssize_t>(sizeof childErrno)) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return {-1, "Cannot start the setup: " + ErrorText(childErrno)};
+    return ErrnoError("Cannot start the setup", childErrno);
   }
-  return {pid, {}};
+  return pid;
 }
 
-TProcessResult WaitFor(TSpawned spawned) {
-  TProcessResult result;
-  if (spawned.pid < 0) {
-    result.error = std::move(spawned.error);
-    return result;
-  }
-  result.started = true;
+TResult<TExitCode> WaitFor(const TSpawned& spawned) {
+  if (!spawned) return spawned.Error();
   int status = 0;
   pid_t waited;
   do {
-    waited = ::waitpid(spawned.pid, &status, 0);
+    waited = ::waitpid(*spawned, &status, 0);
   } while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    result.error = "Cannot learn how the program ended: " + ErrorText(errno);
-  } else if (WIFEXITED(status)) {
-    result.exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.exitCode = 128 + WTERMSIG(status);
-  }
-  return result;
+  if (waited < 0) return TExitCode(ErrnoError("Cannot learn how the program ended", errno));
+  if (WIFEXITED(status)) return TExitCode(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return TExitCode(128 + WTERMSIG(status));
+  return TExitCode(-1);  // stopped or continued: waitpid without WUNTRACED reports neither
 }
 
 }  // namespace
 
-TProcessResult RunProcessAndWait(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, 0)); }
+TResult<TExitCode> RunProcessAndWait(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, 0)); }
 
-TProcessResult RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv) {
+TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv) {
   return WaitFor(SpawnImage(image, argv));
 }
 
-bool StartProcess(const std::vector<std::string>& argv) {
-  TSpawned spawned = Spawn(argv, POSIX_SPAWN_SETSID);
-  if (spawned.pid < 0) return false;
-  // Collects the child's end; if our process ends first, init adopts it.
-  std::thread([pid = spawned.pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+TStatus StartProcess(const std::vector<std::string>& argv) {
+  const TSpawned spawned = Spawn(argv, POSIX_SPAWN_SETSID);
+  if (!spawned) return spawned.Status();
+  ReapWhenEnded(*spawned);
+  return {};
 }
 
 }  // namespace mi::platform

@@ -100,10 +100,10 @@ std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::stri
   return TRegistryKey(std::move(values));
 }
 
-std::string WriteRegFile(const std::string& path, std::string_view keyPath,
-                         const std::vector<TRegValue>& values) {
+TStatus WriteRegFile(const std::string& path, std::string_view keyPath,
+                     const std::vector<TRegValue>& values) {
   std::string text = FormatRegFile(keyPath, values);
-  if (text.empty()) return "A registry value cannot hold a line break";
+  if (text.empty()) return TError{"A registry value cannot hold a line break"};
 
   return WriteFileAtomically(path, text, 0644);
 }

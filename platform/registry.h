@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/reg_file.h"
+#include "platform/result.h"
 
 namespace mi::platform {
 
@@ -35,8 +36,8 @@ std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::stri
 
 // Writes a .reg file at path with one section, replacing any file there in
 // one step (a temporary file beside it, then a rename); creates the missing
-// folders. Returns an error text, empty on success.
-std::string WriteRegFile(const std::string& path, std::string_view keyPath,
+// folders.
+TStatus WriteRegFile(const std::string& path, std::string_view keyPath,
                          const std::vector<TRegValue>& values);
 
 }  // namespace mi::platform

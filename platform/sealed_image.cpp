@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 #include "platform/signature_trailer.h"
@@ -19,8 +18,6 @@ namespace mi::platform {
 namespace {
 
 constexpr int kAllSeals = F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL;
-
-std::string ErrorText(int err) { return std::system_category().message(err); }
 
 // Kernels that default memory files to no-exec need MFD_EXEC; older ones
 // refuse the flag and allow exec anyway.
@@ -65,63 +62,48 @@ class TReadOnlyMapping {
 
 }  // namespace
 
-TSealedImage TSealedImage::Load(const std::string& path) {
+TResult<TSealedImage> TSealedImage::Load(const std::string& path) {
   TSealedImage image;
   TUniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
-  if (!file.Valid() || ::fstat(file.Get(), &st) != 0) {
-    image.error_ = "Cannot open " + path + ": " + ErrorText(errno);
-    return image;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    image.error_ = path + " is not a regular file";
-    return image;
-  }
+  if (!file.Valid() || ::fstat(file.Get(), &st) != 0) return ErrnoError("Cannot open " + path, errno);
+  if (!S_ISREG(st.st_mode)) return TError{path + " is not a regular file"};
   image.fd_.Reset(CreateExecutableMemoryFile());
-  if (!image.fd_.Valid()) {
-    image.error_ = "Cannot make a memory file for the setup: " + ErrorText(errno);
-    return image;
-  }
+  if (!image.fd_.Valid()) return ErrnoError("Cannot make a memory file for the setup", errno);
   if (!CopyAll(file.Get(), image.fd_.Get(), st.st_size)) {
-    image.error_ = "Cannot copy " + path + " into memory: " + ErrorText(errno);
-    image.fd_.Reset();
-    return image;
+    return ErrnoError("Cannot copy " + path + " into memory", errno);
   }
   // Shrinking stays allowed until the check has found the signed content.
   if (::fcntl(image.fd_.Get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW) != 0) {
-    image.error_ = "Cannot seal the setup in memory: " + ErrorText(errno);
-    image.fd_.Reset();
-    return image;
+    return ErrnoError("Cannot seal the setup in memory", errno);
   }
   char head[2] = {};
   image.script_ = ::pread(image.fd_.Get(), head, 2, 0) == 2 && head[0] == '#' && head[1] == '!';
   return image;
 }
 
-TSignatureVerdict TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy) {
-  if (!error_.empty()) return {false, error_};
-  if (verified_) return {true, {}};
+TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy) {
+  if (verified_) return {};
   struct stat st {};
-  if (::fstat(fd_.Get(), &st) != 0) return {false, "Cannot read the setup in memory: " + ErrorText(errno)};
+  if (::fstat(fd_.Get(), &st) != 0) return ErrnoError("Cannot read the setup in memory", errno);
   size_t contentSize = 0;
   {
     TReadOnlyMapping bytes(fd_.Get(), static_cast<size_t>(st.st_size));
-    if (!bytes.Ok()) return {false, "Cannot read the setup in memory: " + ErrorText(errno)};
-    TSignatureVerdict verdict = VerifySignedImage(bytes.Bytes(), policy);
-    if (!verdict.valid) return verdict;
-    contentSize = FindAppendedSignature(bytes.Bytes()).content.size();
+    if (!bytes.Ok()) return ErrnoError("Cannot read the setup in memory", errno);
+    if (TStatus verdict = VerifySignedImage(bytes.Bytes(), policy); !verdict) return verdict;
+    contentSize = FindAppendedSignature(bytes.Bytes())->content.size();
   }
   if (::ftruncate(fd_.Get(), static_cast<off_t>(contentSize)) != 0 ||
       ::fcntl(fd_.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
-    return {false, "Cannot seal the setup in memory: " + ErrorText(errno)};
+    return ErrnoError("Cannot seal the setup in memory", errno);
   }
   // Holders of the descriptor could have cut it shorter before the last seal.
   if (::fstat(fd_.Get(), &st) != 0 || static_cast<size_t>(st.st_size) != contentSize ||
       (::fcntl(fd_.Get(), F_GET_SEALS) & kAllSeals) != kAllSeals) {
-    return {false, "The setup changed in memory while it was checked"};
+    return TError{"The setup changed in memory while it was checked"};
   }
   verified_ = true;
-  return {true, {}};
+  return {};
 }
 
 }  // namespace mi::platform

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/code_signature.h"
+#include "platform/result.h"
 #include "platform/unique_fd.h"
 
 namespace mi::platform {
@@ -13,15 +14,14 @@ namespace mi::platform {
 class TSealedImage {
  public:
   // Copies the regular file at path (no link followed) into a memory file
-  // sealed against writing and growing. Check Error() first.
-  static TSealedImage Load(const std::string& path);
+  // sealed against writing and growing.
+  static TResult<TSealedImage> Load(const std::string& path);
 
   // Checks the appended signature over the sealed bytes; when it is valid,
   // cuts the image down to the signed content and seals it for good, so
   // nothing outside the signed bytes (certificates, unsigned attributes) runs.
-  TSignatureVerdict VerifyAndKeepSignedContent(const TSignaturePolicy& policy);
+  TStatus VerifyAndKeepSignedContent(const TSignaturePolicy& policy);
 
-  const std::string& Error() const { return error_; }
   // True once VerifyAndKeepSignedContent accepted the image.
   bool Verified() const { return verified_; }
   // The memory file; it holds only the signed content once Verified().
@@ -31,7 +31,6 @@ class TSealedImage {
 
  private:
   TUniqueFd fd_;
-  std::string error_;
   bool verified_ = false;
   bool script_ = false;
 };

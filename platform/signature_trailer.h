@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace mi::platform {
 
 // The parts of a file that carries an appended signature in the layout of
@@ -12,8 +14,6 @@ namespace mi::platform {
 struct TAppendedSignature {
   std::string_view content;
   std::string_view signature;
-  std::string error;  // empty when the layout holds; the views are then set
-  bool Ok() const { return error.empty(); }
 };
 
 inline constexpr std::string_view kSignatureMagic = "~Module signature appended~\n";
@@ -21,6 +21,6 @@ inline constexpr size_t kSignatureTrailerSize = 12;
 
 // Pure: checks the magic, every trailer field and the length against the
 // bytes before the trailer before it points into file.
-TAppendedSignature FindAppendedSignature(std::string_view file);
+TResult<TAppendedSignature> FindAppendedSignature(std::string_view file);
 
 }  // namespace mi::platform

@@ -6,17 +6,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace mi::platform {
 
 namespace {
-
-std::string ErrorText(int err) { return std::system_category().message(err); }
 
 std::string FolderPrefix() { return "mi-" + std::to_string(::geteuid()) + "-"; }
 
@@ -47,8 +45,8 @@ void RemoveFolderAt(int parentFd, const std::string& name, int folderFd) {
 
 struct TOwnFolder {
   std::mutex mutex;
-  TLockedFolder folder;
-  bool made = false;
+  // Empty until made; a failure is tried again at the next use.
+  std::optional<TLockedFolder> folder;
 };
 
 TOwnFolder& Own() {
@@ -70,8 +68,7 @@ std::vector<std::string> TempFolderBases() {
   return bases;
 }
 
-TLockedFolder CreateLockedFolder(const std::vector<std::string>& bases) {
-  TLockedFolder result;
+TResult<TLockedFolder> CreateLockedFolder(const std::vector<std::string>& bases) {
   std::string reasons;
   for (const auto& base : bases) {
     // A cleaner may take a fresh folder before we lock it; it is then gone
@@ -79,25 +76,21 @@ TLockedFolder CreateLockedFolder(const std::vector<std::string>& bases) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       std::string pattern = (base == "/" ? "" : base) + "/" + FolderPrefix() + "XXXXXX";
       if (!::mkdtemp(pattern.data())) {
-        reasons += (reasons.empty() ? "" : "; ") + std::string("cannot create a folder in ") + base + ": " +
-                   ErrorText(errno);
+        reasons += (reasons.empty() ? "" : "; ") + ErrnoError("cannot create a folder in " + base, errno).text;
         break;
       }
       TUniqueFd lock(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       struct stat st {};
       if (!lock.Valid() || ::flock(lock.Get(), LOCK_EX) != 0 || ::fstat(lock.Get(), &st) != 0) {
-        reasons += (reasons.empty() ? "" : "; ") + std::string("cannot use ") + pattern + ": " + ErrorText(errno);
+        reasons += (reasons.empty() ? "" : "; ") + ErrnoError("cannot use " + pattern, errno).text;
         ::rmdir(pattern.c_str());
         break;
       }
       if (st.st_nlink == 0) continue;
-      result.path = pattern;
-      result.lock = std::move(lock);
-      return result;
+      return TLockedFolder{pattern, std::move(lock)};
     }
   }
-  result.error = "No private temporary folder can be had (" + reasons + ")";
-  return result;
+  return TError{"No private temporary folder can be had (" + reasons + ")"};
 }
 
 void RemoveStaleFolders(const std::string& base) {
@@ -123,34 +116,33 @@ void RemoveStaleFolders(const std::string& base) {
   ::closedir(dir);
 }
 
-TPathResult OwnTempFolder() {
+TResult<std::string> OwnTempFolder() {
   auto& own = Own();
   std::lock_guard lock(own.mutex);
-  if (!own.made || !own.folder.Ok()) {
-    own.folder = CreateLockedFolder(TempFolderBases());
-    own.made = true;
+  if (!own.folder) {
+    auto made = CreateLockedFolder(TempFolderBases());
+    if (!made) return made.Error();
+    own.folder = std::move(made).Value();
   }
-  if (!own.folder.Ok()) return {{}, own.folder.error};
-  return {own.folder.path, {}};
+  return own.folder->path;
 }
 
 void RemoveOwnTempFolder() {
   auto& own = Own();
   std::lock_guard lock(own.mutex);
-  if (!own.made || !own.folder.Ok()) return;
-  const std::string& path = own.folder.path;
+  if (!own.folder) return;
+  const std::string& path = own.folder->path;
   const auto slash = path.rfind('/');
   TUniqueFd parent(::open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (parent.Valid()) RemoveFolderAt(parent.Get(), path.substr(slash + 1), own.folder.lock.Get());
-  own.made = false;
-  own.folder = {};
+  if (parent.Valid()) RemoveFolderAt(parent.Get(), path.substr(slash + 1), own.folder->lock.Get());
+  own.folder.reset();
 }
 
 void RemoveStaleTempFolders() {
   for (const auto& base : TempFolderBases()) RemoveStaleFolders(base);
 }
 
-TPathResult CreateUniqueTempFile(const std::string& folder, std::string_view prefix) {
+TResult<std::string> CreateUniqueTempFile(const std::string& folder, std::string_view prefix) {
   std::random_device entropy;
   int lastError = EEXIST;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -158,11 +150,11 @@ TPathResult CreateUniqueTempFile(const std::string& folder, std::string_view pre
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(entropy()));
     std::string path = folder + "/" + std::string(prefix) + hex + ".tmp";
     TUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd.Valid()) return {path, {}};
+    if (fd.Valid()) return path;
     lastError = errno;
     if (lastError != EEXIST) break;
   }
-  return {{}, "Cannot create a temporary file in " + folder + ": " + ErrorText(lastError)};
+  return ErrnoError("Cannot create a temporary file in " + folder, lastError);
 }
 
 }  // namespace mi::platform

@@ -4,16 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
 #include "platform/unique_fd.h"
 
 namespace mi::platform {
-
-// A path, or the reason there is none.
-struct TPathResult {
-  std::string path;
-  std::string error;  // empty on success
-  bool Ok() const { return error.empty(); }
-};
 
 // Where the installers' own folders may go, best first: the user's runtime
 // folder ($XDG_RUNTIME_DIR) when it is a private folder of this user, then
@@ -27,10 +21,8 @@ std::vector<std::string> TempFolderBases();
 struct TLockedFolder {
   std::string path;
   TUniqueFd lock;
-  std::string error;  // empty on success
-  bool Ok() const { return error.empty(); }
 };
-TLockedFolder CreateLockedFolder(const std::vector<std::string>& bases);
+TResult<TLockedFolder> CreateLockedFolder(const std::vector<std::string>& bases);
 
 // Removes, below base, the folders of this user's installers whose lock is
 // free (those installers no longer run), with the files in them. A running
@@ -39,7 +31,7 @@ void RemoveStaleFolders(const std::string& base);
 
 // The process's own folder, made on first use below the first base that
 // takes one, and kept locked until the process ends.
-TPathResult OwnTempFolder();
+TResult<std::string> OwnTempFolder();
 // Removes the own folder and the files in it, when it was made; for the ways
 // out that end the process.
 void RemoveOwnTempFolder();
@@ -48,6 +40,6 @@ void RemoveStaleTempFolders();
 
 // Creates a new empty file folder/<prefix><8 hex digits>.tmp exclusively,
 // without following links, mode 0600, and returns its path.
-TPathResult CreateUniqueTempFile(const std::string& folder, std::string_view prefix);
+TResult<std::string> CreateUniqueTempFile(const std::string& folder, std::string_view prefix);
 
 }  // namespace mi::platform

@@ -5,6 +5,8 @@
 #include <exception>
 #include <thread>
 
+#include "platform/background_thread.h"
+
 namespace mi::platform {
 
 namespace {
@@ -23,10 +25,11 @@ void HandleMessagesUntil(const std::function<bool()>& done) {
   while (!done()) UiLoop().HandleOneMessage();
 }
 
-void RunBesideUiLoop(const std::function<void()>& work) {
+void RunBesideUiLoop(const char* threadName, const std::function<void()>& work) {
   bool finished = false;  // read and written on the UI thread only
   std::exception_ptr error;
   std::thread worker([&] {
+    NameCurrentThread(threadName);
     try {
       work();
     } catch (...) {

@@ -37,9 +37,9 @@ void SetUiLoop(IUiLoop* loop);
 // message, so whatever ends the wait must also Post (a worker does at its end).
 void HandleMessagesUntil(const std::function<bool()>& done);
 
-// UI thread: runs work on a thread of its own and handles messages until it
-// has ended, so the window stays alive meanwhile. An exception of work is
-// rethrown here.
-void RunBesideUiLoop(const std::function<void()>& work);
+// UI thread: runs work on a thread of its own, named threadName (at most 15
+// characters), and handles messages until it has ended, so the window stays
+// alive meanwhile. An exception of work is rethrown here.
+void RunBesideUiLoop(const char* threadName, const std::function<void()>& work);
 
 }  // namespace mi::platform

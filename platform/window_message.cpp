@@ -29,11 +29,11 @@ int NoteError(Display* display, XErrorEvent* error) {
 }
 
 // Runs calls on a connection of its own with our error handler in place;
-// true when none of them drew an X error.
+// fails when the calls fail or draw an X error.
 template <class Calls>
-bool WithoutXError(Calls calls) {
+TStatus WithoutXError(Calls calls) {
   TDisplay display(XOpenDisplay(nullptr));
-  if (!display) return false;
+  if (!display) return TError{"The display cannot be opened"};
 
   std::lock_guard lock(gPostMutex);
   gWatchedDisplay = display.get();
@@ -43,13 +43,14 @@ bool WithoutXError(Calls calls) {
   XSync(display.get(), False);  // any error of the calls arrives before this returns
   XSetErrorHandler(gPreviousHandler);
   gWatchedDisplay = nullptr;
-  return ok && !gErrorSeen;
+  if (!ok || gErrorSeen) return TError{"The window does not exist or refused the call"};
+  return {};
 }
 
 }  // namespace
 
-bool PostWindowMessage(unsigned long windowId, int message) {
-  if (windowId == 0) return false;
+TStatus PostWindowMessage(unsigned long windowId, int message) {
+  if (windowId == 0) return TError{"No window was named"};
   return WithoutXError([&](Display* display) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -65,9 +66,9 @@ bool PostWindowMessage(unsigned long windowId, int message) {
 bool WindowExists(unsigned long windowId) {
   if (windowId == 0) return false;
   return WithoutXError([&](Display* display) {
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, windowId, &attributes) != 0;
-  });
+           XWindowAttributes attributes;
+           return XGetWindowAttributes(display, windowId, &attributes) != 0;
+         }).Ok();
 }
 
 }  // namespace mi::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 namespace mi::platform {
 
 // The X11 atom that marks our window messages: a ClientMessage of this type
@@ -8,10 +10,10 @@ inline constexpr const char* kWindowMessageAtom = "MI_WINDOW_MESSAGE";
 
 // Posts `message` to the X11 window `windowId`, usually another program's, and
 // does not wait for it to be handled. Opens its own connection to $DISPLAY.
-// False when there is no display, the window does not exist, or the send
+// Fails when there is no display, the window does not exist, or the send
 // fails. Calls are serialised: a temporary X error handler catches a window
 // that has gone, which would otherwise end the process.
-bool PostWindowMessage(unsigned long windowId, int message);
+TStatus PostWindowMessage(unsigned long windowId, int message);
 
 // True while the X11 window `windowId` exists; false once it has gone, or
 // when there is no display.

@@ -46,9 +46,9 @@ void TAddDownloadThread::Fetch(const std::string& url, const net::TReplyLimits& 
   request_.SetReplyLimits(limits);
   request_.SetFileStream(&sink);
   std::string unused;
-  const auto result = request_.Get(url, "", unused);
+  const auto got = request_.Get(url, "", unused);
   request_.SetFileStream(nullptr);
-  if (result != net::hrOk) throw net::EWinInetException(request_.ErrorMessage(), request_.LastErrorCode());
+  if (!got) throw net::EWinInetException(got.ErrorText(), got.ErrorCode());
 }
 
 void TAddDownloadThread::Execute() {

@@ -50,7 +50,7 @@ void TBeaconSender::Run() {
     request.SetFileStream(&sink);
     std::string unused;
     // The beacon only counts the view; its answer, or its failure, changes nothing.
-    request.Get(url, "", unused);
+    (void)request.Get(url, "", unused);
     std::lock_guard lock(mutex_);
     running_ = nullptr;
   }

@@ -96,10 +96,9 @@ const TAgreementTerms& TermsOf(TAgreement which) {
 TAgreementSite MakerAgreementSite() {
   return {std::string("https://") + settings::kSiteTlsHost + "/",
           [](const std::string& url, const std::string& inData) {
-            std::string text;
             // A failure, an oversized or a slow page included, leaves the text empty.
-            net::HttpGetText(url, inData, text, net::kAgreementPageLimits);
-            return text;
+            auto text = net::HttpGetText(url, inData, net::kAgreementPageLimits);
+            return text ? std::move(text).Value() : std::string();
           }};
 }
 

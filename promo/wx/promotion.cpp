@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/shell_open.h"
+#include "platform/warning_line.h"
 #include "platform/wx/wx_picture.h"
 
 namespace mi::promo {
@@ -45,8 +46,9 @@ void TPromotion::OnTimer() {
 
 void TPromotion::OpenCurrentAdd() {
   // Only http and https addresses reach the opener, as one argument; a
-  // failure to open is not the user's concern.
-  platform::ShellOpenWebAddress(CurrentAddUrl());
+  // failure to open is not the user's concern, only the diagnostics'.
+  if (const auto opened = platform::ShellOpenWebAddress(CurrentAddUrl()); !opened)
+    platform::WriteWarningLine("The advertisement could not be opened: " + opened.ErrorText());
 }
 
 void TPromotion::ShowPromo(const TPromoInfoItem& item) {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "net/download_thread.h"
@@ -20,6 +21,7 @@
 #include "net/worker_fixture.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
+#include "thread_names.h"
 
 namespace mi::net {
 namespace {
@@ -275,6 +277,18 @@ TEST_F(DownloaderTest, StopDownloadDeletesTheFile) {
   downloader.StartDownload();
   EXPECT_FALSE(FileExists());
   EXPECT_TRUE(reported_.empty());
+}
+
+TEST_F(DownloaderTest, WorkerThreadCarriesItsName) {
+  std::set<std::string> during;
+  TDownloader downloader(http_.Url("/stall"), file_);
+  downloader.SetRetryTimeout(30);
+  OnStall([&] {
+    during = mi::test::ThreadNames();
+    downloader.StopDownload();
+  });
+  downloader.StartDownload();
+  EXPECT_EQ(during.count("mi-download"), 1u);
 }
 
 TEST_F(DownloaderTest, TargetThatCannotBeCreatedIsAFailure) {

@@ -46,49 +46,48 @@ TEST_F(HttpRequestTest, GetAndPostBuildTheExchange) {
     THttpRequest request;
     std::string out;
     const auto result = c.post ? request.Post(c.url, c.inData, out) : request.Get(c.url, c.inData, out);
-    EXPECT_EQ(result, hrOk) << c.url << " " << request.ErrorMessage();
+    EXPECT_TRUE(result) << c.url << " " << result.ErrorText();
     EXPECT_EQ(out, c.want) << c.url;
-    EXPECT_FALSE(request.WasError());
+    EXPECT_EQ(request.ExceptionStr(), "");
   }
 }
 
-TEST_F(HttpRequestTest, FailuresAsResultMessageAndTag) {
+TEST_F(HttpRequestTest, FailuresAsMessageCodeAndTag) {
   struct Case {
     std::string url;
-    THttpRequestResult result;
     std::string message;  // empty: the platform text of code
     std::int32_t code;
   };
   const std::string closed = "http://127.0.0.1:" + std::to_string(mi::test::ClosedPort()) + "/";
   const Case cases[] = {
-      {http_.Url("/status?code=404"), hrError, "Not Found", 0},
-      {http_.Url("/status?code=500"), hrError, "Internal Server Error", 0},
+      {http_.Url("/status?code=404"), "Not Found", 0},
+      {http_.Url("/status?code=500"), "Internal Server Error", 0},
       // Nobody gives credentials by default.
-      {http_.Url("/auth"), hrError, "Unauthorized", 0},
-      {closed, hrNoConnection, "", wininet::kCannotConnect},
-      {http_.Url("/drop"), hrError, "", wininet::kConnectionAborted},
-      {https_.Url("/redirect?to=" + http_.Url("/ok")), hrError, "", wininet::kHttpsToHttpOnRedirect},
-      {"http://bad host/", hrError, "", wininet::kInvalidUrl},
+      {http_.Url("/auth"), "Unauthorized", 0},
+      {closed, "", wininet::kCannotConnect},
+      {http_.Url("/drop"), "", wininet::kConnectionAborted},
+      {https_.Url("/redirect?to=" + http_.Url("/ok")), "", wininet::kHttpsToHttpOnRedirect},
+      {"http://bad host/", "", wininet::kInvalidUrl},
       // No other scheme is fetched as http, whatever its address.
-      {"ftp://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", hrError, "", wininet::kUnrecognizedScheme},
-      {"gopher://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", hrError, "", wininet::kUnrecognizedScheme},
-      {" file://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", hrError, "", wininet::kUnrecognizedScheme},
+      {"ftp://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", "", wininet::kUnrecognizedScheme},
+      {"gopher://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", "", wininet::kUnrecognizedScheme},
+      {" file://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", "", wininet::kUnrecognizedScheme},
   };
   for (const auto& c : cases) {
     THttpRequest request;
     std::string out = "stale";
     std::string streamed;
     TStringSink sink(streamed);
-    EXPECT_EQ(request.Get(c.url, "", out), c.result) << c.url;
+    const auto got = request.Get(c.url, "", out);
+    ASSERT_FALSE(got) << c.url;
     EXPECT_EQ(out, "") << c.url;
-    EXPECT_TRUE(request.WasError());
-    EXPECT_EQ(request.ErrorMessage(), c.message.empty() ? WinInetErrorText(c.code) : c.message) << c.url;
+    EXPECT_EQ(got.ErrorText(), c.message.empty() ? WinInetErrorText(c.code) : c.message) << c.url;
     EXPECT_EQ(request.ExceptionStr(), "EWinInetException_" + std::to_string(c.code)) << c.url;
-    EXPECT_EQ(request.LastErrorCode(), c.code);
+    EXPECT_EQ(got.ErrorCode(), c.code);
 
     // Streamed, a refused reply writes nothing.
     request.SetFileStream(&sink);
-    request.Get(c.url, "", out);
+    EXPECT_FALSE(request.Get(c.url, "", out));
     if (c.code == 0) {
       EXPECT_EQ(streamed, "") << c.url;
     }
@@ -99,7 +98,7 @@ TEST_F(HttpRequestTest, FailuresAsResultMessageAndTag) {
 TEST_F(HttpRequestTest, SchemeIsReadWithoutRegardToCase) {
   THttpRequest request;
   std::string out;
-  EXPECT_EQ(request.Get("HTTP://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", "", out), hrOk);
+  EXPECT_TRUE(request.Get("HTTP://127.0.0.1:" + std::to_string(http_.Port()) + "/ok", "", out));
   EXPECT_EQ(out, "hello world");
 }
 
@@ -121,26 +120,26 @@ TEST_F(HttpRequestTest, RepliesInMemoryAreCapped) {
     THttpRequest request;
     if (c.cap) request.SetMaxReplySize(c.cap);
     std::string out;
-    EXPECT_EQ(request.Get(http_.Url(c.path), "", out), c.ok ? hrOk : hrError) << c.path;
+    const auto got = request.Get(http_.Url(c.path), "", out);
+    EXPECT_EQ(got.Ok(), c.ok) << c.path;
     if (c.ok) continue;
     const std::size_t cap = c.cap ? c.cap : kDefaultReplyLimits.maxBytes;
-    EXPECT_EQ(request.ErrorMessage(), "The reply is larger than the " + std::to_string(cap) + " bytes allowed");
-    EXPECT_EQ(request.LastErrorCode(), 0);
+    EXPECT_EQ(got.ErrorText(), "The reply is larger than the " + std::to_string(cap) + " bytes allowed");
+    EXPECT_EQ(got.ErrorCode(), 0);
     EXPECT_EQ(out, "");
   }
   // What the server got out before the request stopped reading: the cap and
   // the sockets' buffers, not an ever-growing reply.
   EXPECT_LT(http_.EndlessBytesSent(), 64u << 20);
 
-  std::string text = "stale";
-  EXPECT_FALSE(HttpGetText(http_.Url("/bytes?n=20000"), "", text, {10000, std::chrono::seconds(5)}));
-  EXPECT_EQ(text, "");
+  EXPECT_FALSE(HttpGetText(http_.Url("/bytes?n=20000"), "", {10000, std::chrono::seconds(5)}));
 
   std::string streamed;
   TStringSink sink(streamed);
   THttpRequest request;
   request.SetFileStream(&sink);
-  EXPECT_EQ(request.Get(http_.Url("/bytes?n=2000000"), "", text), hrOk);
+  std::string text;
+  EXPECT_TRUE(request.Get(http_.Url("/bytes?n=2000000"), "", text));
   EXPECT_EQ(streamed.size(), 2000000u);
 }
 
@@ -158,9 +157,10 @@ TEST_F(HttpRequestTest, SlowRepliesEndOnTheDeadlineOrTheMinimumSpeed) {
       request.SetDeadline(std::chrono::milliseconds(700));
     }
     std::string out;
-    EXPECT_EQ(request.Get(http_.Url("/drip"), "", out), hrError);
-    EXPECT_EQ(request.LastErrorCode(), wininet::kTimeout) << streamed;
-    EXPECT_EQ(request.ErrorMessage(), WinInetErrorText(wininet::kTimeout));
+    const auto got = request.Get(http_.Url("/drip"), "", out);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.ErrorCode(), wininet::kTimeout) << streamed;
+    EXPECT_EQ(got.ErrorText(), WinInetErrorText(wininet::kTimeout));
     EXPECT_LT(body.size(), 1000u);
   }
 }
@@ -171,7 +171,8 @@ TEST(HttpRequestRaw, QueryIsAppendedAsItIs) {
   mi::test::TRawServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nraw body");
   THttpRequest request;
   std::string out;
-  EXPECT_EQ(request.Get(server.Url("/p?x=0"), "a=1", out), hrOk) << request.ErrorMessage();
+  const auto got = request.Get(server.Url("/p?x=0"), "a=1", out);
+  EXPECT_TRUE(got) << got.ErrorText();
   EXPECT_EQ(out, "raw body");
   const std::string head = server.RequestHead();
   EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET /p?x=0?a=1 HTTP/1.1");
@@ -183,18 +184,37 @@ TEST(HttpRequestRaw, QueryIsAppendedAsItIs) {
 TEST_F(HttpRequestTest, RedirectFromPlainToSecureIsFollowed) {
   THttpRequest request;
   std::string out;
-  EXPECT_EQ(request.Get(http_.Url("/redirect"), "to=" + https_.Url("/ok"), out), hrOk);
+  EXPECT_TRUE(request.Get(http_.Url("/redirect"), "to=" + https_.Url("/ok"), out));
   EXPECT_EQ(out, "hello world");
 }
 
-TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefused) {
+// The user sees our text for the code; the diagnostics stream also gets
+// libcurl's own, which names the cause.
+TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefusedAndLibcurlSaysWhy) {
   SetExtraTlsAnchorPem(mi::test::StrangerCaPem());
   THttpRequest request;
   std::string out;
+  testing::internal::CaptureStderr();
   const auto result = request.Get(https_.Url("/ok"), "", out);
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
   SetExtraTlsAnchorPem(mi::test::TestPki().caPem);
-  EXPECT_EQ(result, hrError);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.ErrorText(), WinInetErrorText(wininet::kCertificateRejected));
+  EXPECT_EQ(result.ErrorCode(), wininet::kCertificateRejected);
   EXPECT_EQ(request.ExceptionStr(), "EWinInetException_12175");
+  const std::string line = "mini-installer: warning: " + WinInetErrorText(wininet::kCertificateRejected) +
+                           " (libcurl: SSL certificate problem: unable to get local issuer certificate)\n";
+  EXPECT_EQ(diagnostics, line);
+}
+
+// A refused status is the server's answer, not a transfer libcurl gave up on.
+TEST_F(HttpRequestTest, RefusedStatusLeavesNoTransferLine) {
+  THttpRequest request;
+  std::string out;
+  testing::internal::CaptureStderr();
+  const auto result = request.Get(http_.Url("/status?code=404"), "", out);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(result.ErrorText(), "Not Found");
 }
 
 TEST_F(HttpRequestTest, ClassifiesByItsOwnCode) {
@@ -202,9 +222,9 @@ TEST_F(HttpRequestTest, ClassifiesByItsOwnCode) {
   // still no connection failure.
   THttpRequest refused, notFound;
   std::string out;
-  refused.Get("http://127.0.0.1:" + std::to_string(mi::test::ClosedPort()) + "/", "", out);
+  EXPECT_FALSE(refused.Get("http://127.0.0.1:" + std::to_string(mi::test::ClosedPort()) + "/", "", out));
   ASSERT_EQ(LastWinInetError(), wininet::kCannotConnect);
-  EXPECT_EQ(notFound.Get(http_.Url("/status?code=404"), "", out), hrError);
+  EXPECT_EQ(notFound.Get(http_.Url("/status?code=404"), "", out).ErrorCode(), 0);
 }
 
 TEST_F(HttpRequestTest, StreamReportsEveryChunkAndTheClosingRead) {
@@ -228,7 +248,7 @@ TEST_F(HttpRequestTest, StreamReportsEveryChunkAndTheClosingRead) {
       EXPECT_EQ(&sender, &request);
       reports.push_back({total, readed});
     });
-    ASSERT_EQ(request.Get(http_.Url(c.path), "", out), hrOk) << c.path;
+    ASSERT_TRUE(request.Get(http_.Url(c.path), "", out)) << c.path;
     EXPECT_EQ(out, "");
     EXPECT_EQ(streamed, c.body);
     EXPECT_EQ(request.TotalSize(), c.total);
@@ -254,15 +274,14 @@ TEST_F(HttpRequestTest, StreamAndCallbackFailuresCarryTheirClassName) {
   THttpRequest request;
   std::string out;
   request.SetFileStream(&full);
-  EXPECT_EQ(request.Get(http_.Url("/ok"), "", out), hrError);
-  EXPECT_EQ(request.ErrorMessage(), "disk full");
+  EXPECT_EQ(request.Get(http_.Url("/ok"), "", out).ErrorText(), "disk full");
   EXPECT_EQ(request.ExceptionStr(), "EWriteError");
 
   std::string streamed;
   TStringSink sink(streamed);
   request.SetFileStream(&sink);
   request.SetProgressProc([](TProgressSender&, std::int32_t, std::int32_t) { throw std::logic_error("ui"); });
-  EXPECT_EQ(request.Get(http_.Url("/ok"), "", out), hrError);
+  EXPECT_FALSE(request.Get(http_.Url("/ok"), "", out));
   EXPECT_EQ(request.ExceptionStr(), "logic_error");
 }
 
@@ -281,7 +300,8 @@ TEST_F(HttpRequestTest, ServerCredentialsAreAskedOnceAndKept) {
     THttpRequest request;
     request.SetCredentialsProvider(provider);
     std::string out;
-    EXPECT_EQ(request.Get(http_.Url("/auth"), "", out), hrOk) << request.ErrorMessage();
+    const auto got = request.Get(http_.Url("/auth"), "", out);
+    EXPECT_TRUE(got) << got.ErrorText();
     EXPECT_EQ(out, "welcome");
   }
   EXPECT_EQ(asked, 2);  // the second request used the kept ones
@@ -293,8 +313,7 @@ TEST_F(HttpRequestTest, CancelIsPermanent) {
   request.Cancel();
   for (int i = 0; i < 2; ++i) {
     std::string out;
-    EXPECT_EQ(request.Get(http_.Url("/ok"), "", out), hrError);
-    EXPECT_EQ(request.ErrorMessage(), "Request has been cancelled");
+    EXPECT_EQ(request.Get(http_.Url("/ok"), "", out).ErrorText(), "Request has been cancelled");
     EXPECT_EQ(request.ExceptionStr(), "EWinInetException_0");
   }
 }
@@ -313,36 +332,35 @@ TEST_F(HttpRequestTest, CloseFromAnotherThreadEndsABlockedRead) {
       viaCancel ? request.Cancel() : request.InternetCloseHandles();
       request.InternetCloseHandles();  // a second close finds nothing open
     });
-    EXPECT_EQ(request.Get(http_.Url("/stall"), "", out), hrError);
+    const auto got = request.Get(http_.Url("/stall"), "", out);
     closer.join();
-    EXPECT_EQ(request.ErrorMessage(),
+    EXPECT_EQ(got.ErrorText(),
               viaCancel ? "Request has been cancelled" : WinInetErrorText(wininet::kOperationCancelled));
   }
 }
 
 TEST_F(HttpRequestTest, OneCallOperations) {
-  std::string text = "stale";
-  EXPECT_TRUE(HttpGetText(http_.Url("/echo"), "w=\xE9", text));
-  EXPECT_EQ(text.substr(0, 4), "GET\n");
+  auto text = HttpGetText(http_.Url("/echo"), "w=\xE9");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->substr(0, 4), "GET\n");
   // Bytes are read as the ANSI code page, not as UTF-8.
-  EXPECT_TRUE(HttpGetText(http_.Url("/echo"), "w=\xC3\xA9", text));
-  EXPECT_NE(text.find("w=\xC3\x83\xC2\xA9"), std::string::npos) << text;
-  EXPECT_FALSE(HttpGetText(http_.Url("/status?code=404"), "", text));
-  EXPECT_EQ(text, "");
+  text = HttpGetText(http_.Url("/echo"), "w=\xC3\xA9");
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("w=\xC3\x83\xC2\xA9"), std::string::npos) << *text;
+  text = HttpGetText(http_.Url("/status?code=404"), "");
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.ErrorText(), "Not Found");
 
   std::string streamed;
   TStringSink sink(streamed);
   int reports = 0;
-  HttpGetToStream(https_.Url("/ok"), sink, [&](TProgressSender&, std::int32_t, std::int32_t) { ++reports; });
+  EXPECT_TRUE(HttpGetToStream(https_.Url("/ok"), sink, [&](TProgressSender&, std::int32_t, std::int32_t) { ++reports; }));
   EXPECT_EQ(streamed, "hello world");
   EXPECT_EQ(reports, 2);
-  try {
-    HttpGetToStream(http_.Url("/status?code=404"), sink);
-    FAIL() << "no exception";
-  } catch (const EWinInetException& e) {
-    EXPECT_STREQ(e.what(), "Not Found");
-    EXPECT_EQ(e.ErrorCode(), 0);
-  }
+  const auto refused = HttpGetToStream(http_.Url("/status?code=404"), sink);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.ErrorText(), "Not Found");
+  EXPECT_EQ(refused.ErrorCode(), 0);
 }
 
 }  // namespace

@@ -44,12 +44,12 @@ TEST(ProxySettingsTest, ProxyAddresses) {
       {"http://:3128", false, "", "", ""},
   };
   for (const auto& c : cases) {
-    const TParsedProxy parsed = ParseProxy(c.given);
-    EXPECT_EQ(parsed.ok, c.ok) << c.given;
-    if (!c.ok) continue;
-    EXPECT_EQ(parsed.choice.address, c.address) << c.given;
-    EXPECT_EQ(parsed.choice.user, c.user) << c.given;
-    EXPECT_EQ(parsed.choice.password, c.password) << c.given;
+    const auto parsed = ParseProxy(c.given);
+    EXPECT_EQ(parsed.has_value(), c.ok) << c.given;
+    if (!parsed || !c.ok) continue;
+    EXPECT_EQ(parsed->address, c.address) << c.given;
+    EXPECT_EQ(parsed->user, c.user) << c.given;
+    EXPECT_EQ(parsed->password, c.password) << c.given;
   }
 }
 
@@ -137,7 +137,8 @@ TEST_F(ProxyTest, LoginOnceThenKeptOverHttpAndHttps) {
       THttpRequest request;
       request.SetCredentialsProvider(Answers({Right()}));
       std::string out;
-      EXPECT_EQ(request.Post(server->Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+      const auto got = request.Post(server->Url("/ok"), "", out);
+      EXPECT_TRUE(got) << got.ErrorText();
       EXPECT_EQ(out, "hello world");
     }
   }
@@ -158,9 +159,9 @@ TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
     THttpRequest request;
     request.SetCredentialsProvider(Answers({std::nullopt}));
     std::string out;
-    EXPECT_EQ(request.Get(server->Url("/ok"), "", out), hrError);
+    const auto got = request.Get(server->Url("/ok"), "", out);
     EXPECT_EQ(asks_.size(), 1u);
-    EXPECT_EQ(request.ErrorMessage(), "Proxy Authentication Required");
+    EXPECT_EQ(got.ErrorText(), "Proxy Authentication Required");
     EXPECT_EQ(request.ExceptionStr(), "EWinInetException_0");
     EXPECT_EQ(out, "");
   }
@@ -172,7 +173,8 @@ TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
     request.SetCredentialsProvider(
         Answers({TCredentials(proxy_.User(), "wrong"), TCredentials(proxy_.User(), "wrong too"), Right()}));
     std::string out;
-    EXPECT_EQ(request.Get(https_.Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+    const auto got = request.Get(https_.Url("/ok"), "", out);
+    EXPECT_TRUE(got) << got.ErrorText();
     ASSERT_EQ(asks_.size(), 3u);
     EXPECT_TRUE(asks_[2].proxy);
     EXPECT_EQ(StoredCredentials(ProxyKey("http://127.0.0.1:" + std::to_string(proxy_.Port())))->password,
@@ -182,9 +184,9 @@ TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
   // Nobody to ask: the tunnel's 407 is a refused status, not a broken connection.
   THttpRequest request;
   std::string out;
-  EXPECT_EQ(request.Get(https_.Url("/ok"), "", out), hrError);
-  EXPECT_EQ(request.ErrorMessage(), "Proxy Authentication Required");
-  EXPECT_EQ(request.LastErrorCode(), 0);
+  const auto got = request.Get(https_.Url("/ok"), "", out);
+  EXPECT_EQ(got.ErrorText(), "Proxy Authentication Required");
+  EXPECT_EQ(got.ErrorCode(), 0);
 }
 
 TEST_F(ProxyTest, NoProxyGoesAround) {
@@ -195,7 +197,8 @@ TEST_F(ProxyTest, NoProxyGoesAround) {
       THttpRequest request;
       request.SetCredentialsProvider(Answers({std::nullopt}));
       std::string out;
-      EXPECT_EQ(request.Get(server->Url("/ok"), "", out), hrOk) << list << ": " << request.ErrorMessage();
+      const auto got = request.Get(server->Url("/ok"), "", out);
+      EXPECT_TRUE(got) << list << ": " << got.ErrorText();
     }
   }
   EXPECT_TRUE(asks_.empty());
@@ -224,7 +227,8 @@ TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
     THttpRequest request;
     request.SetCredentialsProvider(Answers({Right()}));
     std::string out;
-    EXPECT_EQ(request.Get(server->Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+    const auto got = request.Get(server->Url("/ok"), "", out);
+    EXPECT_TRUE(got) << got.ErrorText();
   }
   EXPECT_EQ(asks_.size(), 1u);
   const int viaDesktop = proxy_.Requests();
@@ -234,7 +238,8 @@ TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
   UseProxy(open.Address());
   THttpRequest request;
   std::string out;
-  EXPECT_EQ(request.Get(https_.Url("/ok"), "", out), hrOk) << request.ErrorMessage();
+  const auto got = request.Get(https_.Url("/ok"), "", out);
+  EXPECT_TRUE(got) << got.ErrorText();
   EXPECT_EQ(open.Requests("CONNECT"), 1);
   EXPECT_EQ(proxy_.Requests(), viaDesktop);
 }

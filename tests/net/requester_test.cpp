@@ -1,10 +1,13 @@
 #include "net/requester.h"
 
 #include <chrono>
+#include <set>
 
 #include "net/http_request.h"
 #include "net/win_inet_error.h"
 #include "net/worker_fixture.h"
+#include "platform/cancel_button.h"
+#include "thread_names.h"
 
 namespace mi::net {
 namespace {
@@ -102,6 +105,17 @@ TEST_F(RequesterTest, ConfirmedCancelEndsAtOnceUnconfirmedDoesNothing) {
   // The earlier hook is back in place.
   button.Click(true);
   EXPECT_EQ(earlierHookCalls, 3);
+}
+
+TEST_F(RequesterTest, WorkerThreadCarriesItsName) {
+  std::set<std::string> during;
+  mi::platform::TPlainCancelButton button;
+  OnStall([&] {
+    during = mi::test::ThreadNames();
+    button.Click(true);
+  });
+  EXPECT_EQ(TRequester(http_.Url("/stall")).SetRetryTimeout(30).SetCancelMarqBtn(&button).StartRequest(), "");
+  EXPECT_EQ(during.count("mi-request"), 1u);
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST(HardwareId, SameForRootAndAnOrdinaryUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the probe as another user";
   const std::string id = MD5Hex(GetHardwareIdText());
   const auto asRoot = platform::RunProcessAndWait({MI_HARDWARE_ID_PROBE, id});
-  ASSERT_TRUE(asRoot.started) << asRoot.error;
-  EXPECT_EQ(asRoot.exitCode, 0);
+  ASSERT_TRUE(asRoot) << asRoot.ErrorText();
+  EXPECT_EQ(asRoot->Ok() ? **asRoot : -1, 0);
   // The build folder may lie where nobody cannot reach it: run a copy from
   // a folder every user may enter.
   test::TScratchDir dir("probe");
@@ -89,8 +89,8 @@ TEST(HardwareId, SameForRootAndAnOrdinaryUser) {
   // nobody: no groups, no capabilities, nothing root may read alone.
   const auto asNobody = platform::RunProcessAndWait(
       {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", probe, id});
-  ASSERT_TRUE(asNobody.started) << asNobody.error;
-  EXPECT_EQ(asNobody.exitCode, 0);
+  ASSERT_TRUE(asNobody) << asNobody.ErrorText();
+  EXPECT_EQ(asNobody->Ok() ? **asNobody : -1, 0);
 }
 
 }  // namespace

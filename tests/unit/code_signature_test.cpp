@@ -107,11 +107,10 @@ TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
     WriteWholeFile(path, c.file);
     auto verdict = VerifyCodeSignature(path, c.policy);
     if (c.reason == nullptr) {
-      EXPECT_TRUE(verdict.valid) << c.what << ": " << verdict.reason;
-      EXPECT_EQ(verdict.reason, "") << c.what;
+      EXPECT_TRUE(verdict) << c.what << ": " << verdict.ErrorText();
     } else {
-      EXPECT_FALSE(verdict.valid) << c.what;
-      EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << c.what << ": " << verdict.reason;
+      EXPECT_FALSE(verdict) << c.what;
+      EXPECT_NE(verdict.ErrorText().find(c.reason), std::string::npos) << c.what << ": " << verdict.ErrorText();
     }
   }
 }
@@ -119,10 +118,10 @@ TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
 TEST_F(CodeSignatureTest, ReadsOnlyRegularFilesWithoutFollowingLinks) {
   WriteWholeFile(Path("linked.exe"), SignedBy("good"));
   ASSERT_EQ(::symlink(Path("linked.exe").c_str(), Path("link.exe").c_str()), 0);
-  EXPECT_TRUE(VerifyCodeSignature(Path("linked.exe"), Policy()).valid);
-  EXPECT_FALSE(VerifyCodeSignature(Path("link.exe"), Policy()).valid);
-  EXPECT_FALSE(VerifyCodeSignature(Path("pki"), Policy()).valid);
-  EXPECT_FALSE(VerifyCodeSignature(Path("missing.exe"), Policy()).valid);
+  EXPECT_TRUE(VerifyCodeSignature(Path("linked.exe"), Policy()));
+  EXPECT_FALSE(VerifyCodeSignature(Path("link.exe"), Policy()));
+  EXPECT_FALSE(VerifyCodeSignature(Path("pki"), Policy()));
+  EXPECT_FALSE(VerifyCodeSignature(Path("missing.exe"), Policy()));
 }
 
 TEST_F(CodeSignatureTest, TheBuildsOwnSignerPassesTheBuildsPolicy) {
@@ -132,8 +131,8 @@ TEST_F(CodeSignatureTest, TheBuildsOwnSignerPassesTheBuildsPolicy) {
   Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + Path("content.bin") + "' '" + out + "' '" + pki +
       "/codesign-signer.pem' '" + pki + "/codesign-signer.key' --no-certs");
   auto verdict = VerifyCodeSignature(out);
-  EXPECT_TRUE(verdict.valid) << verdict.reason;
-  EXPECT_FALSE(VerifyCodeSignature(Path("content.bin")).valid);
+  EXPECT_TRUE(verdict) << verdict.ErrorText();
+  EXPECT_FALSE(VerifyCodeSignature(Path("content.bin")));
 }
 
 }  // namespace

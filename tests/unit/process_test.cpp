@@ -13,6 +13,7 @@
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
 #include "platform/process.h"
+#include "thread_names.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ TEST_F(ProcessTest, RunsTheProgramWithItsArgumentsAndReturnsItsExitCode) {
   auto result = RunProcessAndWait(Argv("7", {"arg with space", "plain", "say \"hi\"", "\" /x \\\""}));
   ::close(leaked);
 
-  EXPECT_TRUE(result.started);
-  EXPECT_EQ(result.exitCode, 7);
-  EXPECT_EQ(result.error, "");
+  ASSERT_TRUE(result) << result.ErrorText();
+  ASSERT_TRUE(*result) << result->ErrorText();
+  EXPECT_EQ(**result, 7);
   EXPECT_EQ(ReadWholeFile(report_),
             "arg=" + probe_ + "\narg=" + report_ +
                 "\narg=7\narg=arg with space\narg=plain\narg=say \"hi\"\narg=\" /x \\\"\nstdin-read=0\nextra-fds=0\n");
@@ -73,9 +74,13 @@ TEST_F(ProcessTest, ExitCodesAndProgramsThatCannotStart) {
   for (const auto& c : cases) {
     const std::string what = c.argv.empty() ? "<none>" : c.argv.front();
     auto result = RunProcessAndWait(c.argv);
-    EXPECT_EQ(result.started, c.started) << what;
-    EXPECT_EQ(result.exitCode, c.exitCode) << what;
-    EXPECT_EQ(result.error.empty(), c.started) << what << ": " << result.error;
+    EXPECT_EQ(result.Ok(), c.started) << what;
+    if (!result) {
+      EXPECT_NE(result.ErrorText(), "") << what;
+      continue;
+    }
+    ASSERT_TRUE(*result) << what << ": " << result->ErrorText();
+    EXPECT_EQ(**result, c.exitCode) << what;
   }
 }
 
@@ -101,13 +106,19 @@ int ChildProcesses() {
 }
 
 TEST_F(ProcessTest, StartedProgramRunsAndLeavesNoZombie) {
-  ASSERT_TRUE(StartProcess(Argv("3")));
+  const auto started = StartProcess(Argv("3"));
+  ASSERT_TRUE(started) << started.ErrorText();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (ReadWholeFile(report_).find("extra-fds") == std::string::npos &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_NE(ReadWholeFile(report_).find("extra-fds=0"), std::string::npos);
+  // One named thread collects the ends of started programs.
+  while (mi::test::ThreadNames().count("mi-reaper") == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(mi::test::ThreadNames().count("mi-reaper"), 1u);
   // Once it has ended it must also be collected: an uncollected one stays a
   // zombie child of ours for good.
   while (ChildProcesses() > 0 && std::chrono::steady_clock::now() < deadline) {
@@ -115,7 +126,9 @@ TEST_F(ProcessTest, StartedProgramRunsAndLeavesNoZombie) {
   }
   EXPECT_EQ(ChildProcesses(), 0);
 
-  EXPECT_FALSE(StartProcess({dir_ / "no such program"}));
+  const auto missing = StartProcess({dir_ / "no such program"});
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.ErrorText().find("No such file"), std::string::npos) << missing.ErrorText();
 }
 
 }  // namespace

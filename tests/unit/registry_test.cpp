@@ -125,8 +125,8 @@ TEST(Registry, WrittenFileReadsBackAndReplacesTheOldOneWhole) {
   const std::string path = dir / "new folder/uninstall.reg";
   const std::vector<mi::platform::TRegValue> values = {
       {"Inno Setup: App Path", R"(/home/u/Merquill Apps\"x")"}, {"", "default"}, {"DisplayVersion", "3.1"}};
-  ASSERT_EQ(WriteRegFile(path, kUninstall, {{"DisplayVersion", "3.0"}}), "");
-  ASSERT_EQ(WriteRegFile(path, kUninstall, values), "");
+  ASSERT_TRUE(WriteRegFile(path, kUninstall, {{"DisplayVersion", "3.0"}}));
+  ASSERT_TRUE(WriteRegFile(path, kUninstall, values));
 
   for (const auto& [name, value] : values) {
     EXPECT_EQ(Lookup(dir / "new folder", kUninstall, name), value) << name;
@@ -138,7 +138,7 @@ TEST(Registry, WrittenFileReadsBackAndReplacesTheOldOneWhole) {
   }
   EXPECT_EQ(files, 1u);  // no temporary file left beside it
 
-  EXPECT_NE(WriteRegFile(path, kUninstall, {{"a", "line\nbreak"}}), "");
+  EXPECT_NE(WriteRegFile(path, kUninstall, {{"a", "line\nbreak"}}).ErrorText(), "");
   EXPECT_EQ(Lookup(dir / "new folder", kUninstall, "DisplayVersion"), "3.1");
 }
 

@@ -41,8 +41,10 @@ using SealedImageTest = mi::test::TSigningPkiTest;
 // The signed file with an unsigned attribute added to its signer: bytes the
 // signature does not cover, which the check therefore cannot notice.
 std::string WithUnsignedAttribute(const std::string& signedFile, const std::string& payload) {
-  auto parts = mi::platform::FindAppendedSignature(signedFile);
-  EXPECT_TRUE(parts.Ok()) << parts.error;
+  auto found = mi::platform::FindAppendedSignature(signedFile);
+  EXPECT_TRUE(found) << (found ? "" : found.ErrorText());
+  if (!found) return {};
+  const auto& parts = *found;
   const auto* der = reinterpret_cast<const unsigned char*>(parts.signature.data());
   mi::platform::TCmsPtr cms(d2i_CMS_ContentInfo(nullptr, &der, static_cast<long>(parts.signature.size())));
   EXPECT_TRUE(cms);
@@ -68,17 +70,18 @@ TEST_F(SealedImageTest, OnlyTheSignedContentRunsNotWhatTheSignatureBlockCarries)
   ::chmod(tampered.c_str(), 0755);
 
   // The fixture shows the fault: run whole, the file runs the payload.
-  ASSERT_TRUE(RunProcessAndWait({tampered, Path("whole")}).started);
+  ASSERT_TRUE(RunProcessAndWait({tampered, Path("whole")}));
   ASSERT_TRUE(std::filesystem::exists(pwned)) << "the payload did not reach the whole-file run";
   std::filesystem::remove(pwned);
 
-  TSealedImage image = TSealedImage::Load(tampered);
-  ASSERT_EQ(image.Error(), "");
+  auto loaded = TSealedImage::Load(tampered);
+  ASSERT_TRUE(loaded) << loaded.ErrorText();
+  TSealedImage& image = *loaded;
   const auto verdict = image.VerifyAndKeepSignedContent(Policy());
-  ASSERT_TRUE(verdict.valid) << verdict.reason;
+  ASSERT_TRUE(verdict) << verdict.ErrorText();
   const auto result = RunImageAndWait(image, {"setup.exe", Path("sealed")});
-  EXPECT_TRUE(result.started) << result.error;
-  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_TRUE(result) << result.ErrorText();
+  EXPECT_EQ(result->Ok() ? **result : -1, 0);
   EXPECT_EQ(ReadWholeFile(Path("sealed")), "extracted\n") << "the script setup did not run";
   EXPECT_FALSE(std::filesystem::exists(pwned)) << "the unsigned payload ran";
 }
@@ -86,9 +89,10 @@ TEST_F(SealedImageTest, OnlyTheSignedContentRunsNotWhatTheSignatureBlockCarries)
 TEST_F(SealedImageTest, WhatRunsIsWhatWasCheckedWhateverHappensToTheFile) {
   const std::string setup = Path("probe signed");
   Sign(MI_PROCESS_PROBE, setup);
-  TSealedImage image = TSealedImage::Load(setup);
-  ASSERT_EQ(image.Error(), "");
-  ASSERT_TRUE(image.VerifyAndKeepSignedContent(Policy()).valid);
+  auto loaded = TSealedImage::Load(setup);
+  ASSERT_TRUE(loaded) << loaded.ErrorText();
+  TSealedImage& image = *loaded;
+  ASSERT_TRUE(image.VerifyAndKeepSignedContent(Policy()));
 
   // Swapped after the check, as another program could.
   const std::string swapped = Path("swapped");
@@ -98,8 +102,8 @@ TEST_F(SealedImageTest, WhatRunsIsWhatWasCheckedWhateverHappensToTheFile) {
 
   const std::string report = Path("report with \"quote\"");
   const auto result = RunImageAndWait(image, {"setup.exe", report, "5"});
-  EXPECT_TRUE(result.started) << result.error;
-  EXPECT_EQ(result.exitCode, 5);
+  ASSERT_TRUE(result) << result.ErrorText();
+  EXPECT_EQ(result->Ok() ? **result : -1, 5);
   EXPECT_FALSE(std::filesystem::exists(swapped));
   // A binary image keeps no descriptor of itself.
   EXPECT_EQ(ReadWholeFile(report), "arg=setup.exe\narg=" + report + "\narg=5\nstdin-read=0\nextra-fds=0\n");
@@ -117,16 +121,21 @@ TEST_F(SealedImageTest, NothingRunsUnlessTheCheckPassed) {
   bytes[100] ^= 1;
   WriteWholeFile(setup, bytes);
 
-  TSealedImage image = TSealedImage::Load(setup);
-  EXPECT_FALSE(RunImageAndWait(image, {"setup.exe", Path("unchecked"), "0"}).started);
-  EXPECT_FALSE(image.VerifyAndKeepSignedContent(Policy()).valid);
+  auto loaded = TSealedImage::Load(setup);
+  ASSERT_TRUE(loaded) << loaded.ErrorText();
+  TSealedImage& image = *loaded;
+  EXPECT_FALSE(RunImageAndWait(image, {"setup.exe", Path("unchecked"), "0"}));
+  EXPECT_FALSE(image.VerifyAndKeepSignedContent(Policy()));
   const auto result = RunImageAndWait(image, {"setup.exe", Path("unchecked"), "0"});
-  EXPECT_FALSE(result.started);
-  EXPECT_NE(result.error, "");
+  EXPECT_FALSE(result);
+  EXPECT_NE(result ? "" : result.ErrorText(), "");
   EXPECT_FALSE(std::filesystem::exists(Path("unchecked")));
 
-  EXPECT_NE(TSealedImage::Load(Path("missing")).Error(), "");
-  EXPECT_NE(TSealedImage::Load(dir_->Path()).Error(), "");
+  for (const std::string& notAFile : {Path("missing"), dir_->Path()}) {
+    const auto refused = TSealedImage::Load(notAFile);
+    EXPECT_FALSE(refused) << notAFile;
+    EXPECT_NE(refused ? "" : refused.ErrorText(), "") << notAFile;
+  }
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST(ShellOpen, HandsTheAddressOverAsOneArgument) {
   setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
 
   const std::string address = "http://h.test/a b;$(touch x)?q=1&r='2'";
-  EXPECT_TRUE(mi::platform::ShellOpenWebAddress(address));
+  const auto opened = mi::platform::ShellOpenWebAddress(address);
+  EXPECT_TRUE(opened) << opened.ErrorText();
   EXPECT_FALSE(mi::platform::ShellOpenWebAddress("file:///etc/passwd"));
   EXPECT_TRUE(mi::test::WaitUntil([&] { return fs::exists(record); }, std::chrono::seconds(5)))
       << "the stand-in opener never ran";

@@ -68,62 +68,62 @@ TEST(TempFiles, EachInstallerGetsAFreshPrivateFolderOrTheReasonWhyNot) {
 
   auto first = CreateLockedFolder({base / "not a folder", base.Path()});
   auto second = CreateLockedFolder({base.Path()});
-  ASSERT_TRUE(first.Ok()) << first.error;
-  ASSERT_TRUE(second.Ok()) << second.error;
-  EXPECT_NE(first.path, second.path);
-  EXPECT_TRUE(std::regex_match(first.path, std::regex(base.Path() + "/" + prefix + "[A-Za-z0-9]{6}"))) << first.path;
-  EXPECT_EQ(ModeOf(first.path) & 07777, 0700u);
-  EXPECT_TRUE(first.lock.Valid());
+  ASSERT_TRUE(first) << first.ErrorText();
+  ASSERT_TRUE(second) << second.ErrorText();
+  EXPECT_NE(first->path, second->path);
+  EXPECT_TRUE(std::regex_match(first->path, std::regex(base.Path() + "/" + prefix + "[A-Za-z0-9]{6}"))) << first->path;
+  EXPECT_EQ(ModeOf(first->path) & 07777, 0700u);
+  EXPECT_TRUE(first->lock.Valid());
 
   mi::test::WriteWholeFile(base / "a file", "x");
   auto none = CreateLockedFolder({base / "a file", base / "missing"});
-  EXPECT_FALSE(none.Ok());
-  EXPECT_EQ(none.path, "");
-  EXPECT_NE(none.error.find(base / "a file"), std::string::npos) << none.error;
-  EXPECT_NE(none.error.find("Not a directory"), std::string::npos) << none.error;
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.ErrorText().find(base / "a file"), std::string::npos) << none.ErrorText();
+  EXPECT_NE(none.ErrorText().find("Not a directory"), std::string::npos) << none.ErrorText();
 }
 
 TEST(TempFiles, StaleFoldersGoAndRunningInstallersKeepTheirs) {
   TScratchDir base("tmp");
   auto running = CreateLockedFolder({base.Path()});
   auto ended = CreateLockedFolder({base.Path()});
-  ASSERT_TRUE(running.Ok() && ended.Ok());
-  auto runningFile = CreateUniqueTempFile(running.path, "qx_");
-  auto endedFile = CreateUniqueTempFile(ended.path, "qx_");
-  ended.lock.Reset();  // its installer has gone
+  ASSERT_TRUE(running && ended);
+  auto runningFile = CreateUniqueTempFile(running->path, "qx_");
+  auto endedFile = CreateUniqueTempFile(ended->path, "qx_");
+  ended->lock.Reset();  // its installer has gone
   const std::string prefix = "mi-" + std::to_string(::geteuid()) + "-";
   // Look-alikes that no installer of ours made are left alone.
   fs::create_directory(base / (prefix + "shared"));
   ::chmod((base / (prefix + "shared")).c_str(), 0777);
-  fs::create_directory_symlink(ended.path, base / (prefix + "link"));
+  fs::create_directory_symlink(ended->path, base / (prefix + "link"));
   fs::create_directory(base / "unrelated");
   ::chmod((base / "unrelated").c_str(), 0700);
 
   RemoveStaleFolders(base.Path());
 
-  EXPECT_FALSE(fs::exists(ended.path));
-  EXPECT_TRUE(fs::exists(runningFile.path));
+  EXPECT_FALSE(fs::exists(ended->path));
+  ASSERT_TRUE(runningFile);
+  EXPECT_TRUE(fs::exists(*runningFile));
   EXPECT_TRUE(fs::exists(base / (prefix + "shared")));
   EXPECT_TRUE(fs::is_symlink(base / (prefix + "link")));
   EXPECT_TRUE(fs::exists(base / "unrelated"));
-  (void)endedFile;
+  (void)endedFile;  // only made to be removed with its folder
 }
 
 TEST(TempFiles, UniqueFilesAreNewPrivateAndNamedLikeTheSystemNamesThem) {
   TScratchDir dir("tmp");
   auto first = CreateUniqueTempFile(dir.Path(), "qx_");
   auto second = CreateUniqueTempFile(dir.Path(), "qx_");
-  ASSERT_TRUE(first.Ok()) << first.error;
-  ASSERT_TRUE(second.Ok()) << second.error;
-  EXPECT_NE(first.path, second.path);
-  EXPECT_TRUE(std::regex_match(first.path, std::regex(dir.Path() + "/qx_[0-9A-F]{8}\\.tmp")))
-      << first.path;
-  EXPECT_TRUE(S_ISREG(ModeOf(first.path)));
-  EXPECT_EQ(ModeOf(first.path) & 07777, 0600u);
+  ASSERT_TRUE(first) << first.ErrorText();
+  ASSERT_TRUE(second) << second.ErrorText();
+  EXPECT_NE(*first, *second);
+  EXPECT_TRUE(std::regex_match(*first, std::regex(dir.Path() + "/qx_[0-9A-F]{8}\\.tmp")))
+      << *first;
+  EXPECT_TRUE(S_ISREG(ModeOf(*first)));
+  EXPECT_EQ(ModeOf(*first) & 07777, 0600u);
 
   auto nowhere = CreateUniqueTempFile(dir / "missing", "qx_");
-  EXPECT_FALSE(nowhere.Ok());
-  EXPECT_NE(nowhere.error.find("missing"), std::string::npos);
+  ASSERT_FALSE(nowhere);
+  EXPECT_NE(nowhere.ErrorText().find("missing"), std::string::npos);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ std::string OpensslEncrypt(const TScratchDir& dir, const std::string& plain, int
                                             "-a", "-A", "-K", Hex(key), "-iv", Hex(iv),
                                             "-in", dir / "plain", "-out", dir / "cipher"};
   const auto run = platform::RunProcessAndWait(command);
-  EXPECT_TRUE(run.started) << run.error;
-  EXPECT_EQ(run.exitCode, 0) << "openssl enc -aes-" << bits << "-cbc";
+  EXPECT_TRUE(run) << run.ErrorText();
+  EXPECT_EQ(run && *run ? **run : -1, 0) << "openssl enc -aes-" << bits << "-cbc";
   return ReadWholeFile(dir / "cipher");
 }
 

@@ -131,7 +131,8 @@ std::string WriteBrandedCopy(const std::string& input, const std::string& output
   std::string branded;
   branded.reserve(head.size() + document.size() + 2 * marker.size() + tail.size());
   branded.append(head).append(marker).append(document).append(marker).append(tail);
-  if (auto why = platform::WriteFileAtomically(output, branded, inStat.st_mode & 0777); !why.empty()) return why;
+  if (auto written = platform::WriteFileAtomically(output, branded, inStat.st_mode & 0777); !written)
+    return written.ErrorText();
 
   // The copy must read back as written; a copy that would not is removed.
   const mi::cobranding::TInstallerCobranding check(output);

@@ -1,9 +1,10 @@
 #include "tools/demo-app/window_message_watch.h"
 
+// Before the X11 headers, whose macros (Status, Bool) would rename our names.
+#include "platform/window_message.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
-
-#include "platform/window_message.h"
 
 namespace mi::tools {
 namespace {

@@ -44,16 +44,18 @@ std::string Install(const fs::path& folder) {
   fs::create_directories(folder, error);
   if (error) return "cannot create " + folder.string() + ": " + error.message();
   std::string_view app(mi_demo_app_begin, static_cast<std::size_t>(mi_demo_app_end - mi_demo_app_begin));
-  if (auto failure = mi::platform::WriteFileAtomically((folder / kDemoAppExeName).string(), app, 0755); !failure.empty())
-    return failure;
+  if (auto written = mi::platform::WriteFileAtomically((folder / kDemoAppExeName).string(), app, 0755); !written)
+    return written.ErrorText();
 
   const fs::path registry = mi::platform::RegistryFolder();
   const std::string keyPath =
       std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + kDemoAppId + "_is1";
-  return mi::platform::WriteRegFile((registry / (std::string(kDemoAppId) + "_is1.reg")).string(), keyPath,
-                                    {{"Inno Setup: App Path", folder.string()},
-                                     {"DisplayName", kDemoAppDisplayName},
-                                     {"DisplayVersion", kDemoAppVersion}});
+  const auto registered =
+      mi::platform::WriteRegFile((registry / (std::string(kDemoAppId) + "_is1.reg")).string(), keyPath,
+                                 {{"Inno Setup: App Path", folder.string()},
+                                  {"DisplayName", kDemoAppDisplayName},
+                                  {"DisplayVersion", kDemoAppVersion}});
+  return registered ? std::string() : registered.ErrorText();
 }
 
 }  // namespace
