@@ -4,10 +4,13 @@
 # analytics and identity against the local maker services) and for a bare wx
 # frame of the same size, run alternately under one private Xvfb.
 # Prints both medians and startup_ratio_vs_bare_frame=<installer / bare>.
-# usage: bench/startup.sh [RUNS]   (default 10)
+# usage: bench/startup.sh [RUNS] [INSTALLER]
+#   RUNS (default 10) of each; INSTALLER (default build/demo/mini-installer)
+#   measures another build, such as the one before a change.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
+source_installer=${2:-build/demo/mini-installer}
 # The maker services take the demo ports, which the end-to-end tests use too.
 if [ -z "${MI_STARTUP_LOCKED:-}" ]; then
   scripts/build.sh demo --target mini-installer maker-services cobrand bench_first_window bench_bare_frame
@@ -25,7 +28,7 @@ trap 'exit 130' INT TERM
 
 "$bin/tools/cobrand/cobrand" --company-name "Acme & Co" --cobrand-id acme-7 \
   --company-url https://acme.example/ --logo tests/fixtures/partner-logo.png \
-  "$bin/mini-installer" "$work/acme-installer" >/dev/null
+  "$source_installer" "$work/acme-installer" >/dev/null
 
 "$bin/tools/maker-services/maker-services" --download-rate 0 --ads ok >"$work/services.out" 2>&1 &
 services_pid=$!
