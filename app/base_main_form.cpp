@@ -277,7 +277,10 @@ void TfmBaseMainForm::FormCreate() {
   wxTheApp->SetAppDisplayName(wxString::FromUTF8(applicationTitle_));
   SetTitle(wxString::FromUTF8(applicationTitle_));
   Centre(wxBOTH);
-  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer");
+  // Sent once the window is up: its request would compete with the first paint.
+  CallAfter([] {
+    analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer");
+  });
 }
 
 void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {

@@ -28,12 +28,10 @@ class TMiniInstallerApp : public wxApp {
     // Our parameters are the installer's, not wx's: no base OnInit, which
     // would parse them as wx options.
     mi::platform::SetUiLoop(&uiLoop_);
-    // Setup files of installers that were killed; running ones hold a lock.
-    mi::platform::RemoveStaleTempFolders();
     // A file-size limit fails the setup's write, which the download reports,
     // instead of killing the installer without a word.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The ad fetch belongs to the process and starts with the window.
+    // The ad fetch belongs to the process and starts once the window is up.
     mi::promo::GetAddsDownloader();
     // A 401 or 407 asks the user; what they give lives in memory only and is
     // wiped as the process ends.
@@ -48,6 +46,9 @@ class TMiniInstallerApp : public wxApp {
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
     SetTopWindow(form);
     form->Show();
+    // Setup files of installers that were killed (running ones hold a lock),
+    // once the window is up: nothing before the download needs the space.
+    CallAfter([] { mi::platform::RemoveStaleTempFolders(); });
     return true;
   }
 

@@ -22,8 +22,9 @@ void TfmBaseMainForm::CreatePromotion() {
       [this](promo::TPromoInfo& list) { FillPromoList(list); },
   };
   promotion_ = std::make_unique<promo::TPromotion>(std::move(parts), AddsDownloader(), PromoListSlot());
-  // In the background from here on; the ads are usually in when a download starts.
-  AddsDownloader().DownloadAndCacheAds(GetAdZoneUrl(), kAdsToFetch);
+  // Started once the window is up, where the fetch threads no longer slow its
+  // first paint; the ads are usually in when a download starts.
+  CallAfter([this] { AddsDownloader().DownloadAndCacheAds(GetAdZoneUrl(), kAdsToFetch); });
 }
 
 promo::TAddsDownloader& TfmBaseMainForm::AddsDownloader() { return promo::GetAddsDownloader(); }

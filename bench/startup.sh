@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Start-up: time from process start to the first mapped window, for the
+# installer with every side feature at work (a co-branded copy, its ads,
+# analytics and identity against the local maker services) and for a bare wx
+# frame of the same size, run alternately under one private Xvfb.
+# Prints both medians and startup_ratio_vs_bare_frame=<installer / bare>.
+# usage: bench/startup.sh [RUNS] [INSTALLER]
+#   RUNS (default 10) of each; INSTALLER (default build/demo/mini-installer)
+#   measures another build, such as the one before a change.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-10}
+source_installer=${2:-build/demo/mini-installer}
+# The maker services take the demo ports, which the end-to-end tests use too.
+if [ -z "${MI_STARTUP_LOCKED:-}" ]; then
+  scripts/build.sh demo --target mini-installer maker-services cobrand bench_first_window bench_bare_frame
+  MI_STARTUP_LOCKED=1 exec flock /tmp/mi-demo-ports.lock scripts/xvfb.sh "$0" "$@"
+fi
+bin=build/demo
+work=$(mktemp -d /tmp/mi-startup-XXXXXX)
+services_pid=""
+cleanup() {
+  [ -n "$services_pid" ] && kill "$services_pid" 2>/dev/null && wait "$services_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+"$bin/tools/cobrand/cobrand" --company-name "Acme & Co" --cobrand-id acme-7 \
+  --company-url https://acme.example/ --logo tests/fixtures/partner-logo.png \
+  "$source_installer" "$work/acme-installer" >/dev/null
+
+"$bin/tools/maker-services/maker-services" --download-rate 0 --ads ok >"$work/services.out" 2>&1 &
+services_pid=$!
+for _ in $(seq 1 100); do
+  grep -q '^maker-services ready' "$work/services.out" && break
+  kill -0 "$services_pid" 2>/dev/null || { cat "$work/services.out" >&2; exit 1; }
+  sleep 0.1
+done
+grep -q '^maker-services ready' "$work/services.out" || { echo "startup: maker-services did not start" >&2; exit 1; }
+
+# The installer's temporary folders of the runs (each one is ended) stay in
+# the benchmark's own runtime folder.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+
+installer() { "$bin/bench/bench_first_window" " Installation" "$work/acme-installer"; }
+bare() { "$bin/bench/bench_first_window" "Bare Frame" "$bin/bench/bench_bare_frame"; }
+median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
+
+bare >/dev/null && installer >/dev/null  # warms the file cache for both
+b=() i=()
+for _ in $(seq "$runs"); do
+  b+=("$(bare)")
+  i+=("$(installer)")
+done
+mb=$(printf '%s\n' "${b[@]}" | median)
+mi=$(printf '%s\n' "${i[@]}" | median)
+echo "bare_frame_ms: ${b[*]}"
+echo "installer_ms: ${i[*]}"
+echo "bare_frame_median_ms=$mb"
+echo "installer_median_ms=$mi"
+echo "startup_ratio_vs_bare_frame=$(awk -v i="$mi" -v b="$mb" 'BEGIN {printf "%.3f", i / b}')"
