@@ -1,7 +1,5 @@
 #include "app/base_main_form.h"
 
-#include <cstdio>
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -355,18 +353,9 @@ int TfmBaseMainForm::GetBottomPageHeight(wxWindow* page) const {
 
 // --- start pages ---
 
-void TfmBaseMainForm::ReturnToStartPage(const std::string& text) {
-  ShowBottomPage(FUpdateMode ? tsUpdateBottom : tsInput);
-  StopPromotion();
-  if (text.empty()) {
-    FNeedExitConfirmation = false;
-    Close();
-    return;
-  }
-  // The warning also goes to the diagnostics stream, for support and for
-  // runs watched from outside.
-  std::fprintf(stderr, "mini-installer: warning: %s\n", text.c_str());
-  std::fflush(stderr);
+void TfmBaseMainForm::ReturnToStartPage(const std::string& text) { mi::app::ReturnToStartPage(*this, text); }
+
+void TfmBaseMainForm::Warn(const std::string& text) {
   // The dialog shows a readable part; a reply of any size must not freeze it.
   wxMessageDialog dialog(this, wxString::FromUTF8(WarningDialogText(text)), "Warning",
                          wxOK | wxICON_WARNING | wxCENTRE);

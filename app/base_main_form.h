@@ -19,6 +19,9 @@
 #include <wx/generic/stattextg.h>
 
 #include "app/cancel_button.h"
+#include "app/core/download_link_flow.h"
+#include "app/core/install_sequence.h"
+#include "app/core/wizard_view.h"
 #include "app/field_hint.h"
 #include "app/percent_gauge.h"
 
@@ -28,9 +31,6 @@
 #include "platform/sealed_image.h"
 #include "profile/const_interface.h"
 
-namespace mi::net {
-class TDownloader;
-}
 namespace mi::promo {
 class TAddsDownloader;
 class TPromoInfo;
@@ -42,8 +42,9 @@ namespace mi::app {
 // The wizard window: two page areas whose active pages set the client
 // height, the agreement page, the update page, progress pages with their
 // cancel buttons, balloon hints and the exit confirmation. The product's
-// values are left to a derived window; make one with Create<T>(params).
-class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
+// values are left to a derived window; make one with Create<T>(params). It
+// is the view of the download-link flow and the install sequence.
+class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, public IWizardView {
  public:
   // Constructs the window and runs its creation steps, which call the
   // derived window's values and so cannot run in the constructor.
@@ -68,13 +69,27 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   // warning with text; an empty text closes the window silently.
   void ReturnToStartPage(const std::string& text);
 
+  // The flows' view of the window (form_flows.cpp).
+  void ShowPage(TWizardPage page) override;
+  void StartProgress(const std::string& text) override;
+  void ShowProgress(std::int32_t total, std::int32_t done) override;
+  void SetMarqueeText(const std::string& text) override;
+  void HideMarqueeCancel() override;
+  void Warn(const std::string& text) override;
+  void CloseWithoutConfirmation() override;
+  bool CancelPressed() const override { return FCancelPressed; }
+  void SetCancelPressed(bool pressed) override { FCancelPressed = pressed; }
+  bool UpdateMode() const override { return FUpdateMode; }
+  mi::platform::ICancelButton* CancelButton() override { return FCancelButton; }
+  mi::platform::ICancelButton* MarqueeCancelButton() override { return FCancelMargButton; }
+
   void ShowFieldHint(wxWindow* control, const std::string& text);
   void HideFieldHint();
   const TFieldHint& FieldHint() const { return *hint_; }
 
   // The promotion rotation (promotion_flow.cpp).
-  virtual void StartPromotion();
-  virtual void StopPromotion();
+  void StartPromotion() override;
+  void StopPromotion() override;
   void ShowNextPromotion();
   virtual void FillPromoList(mi::promo::TPromoInfo& list);
   void imgOnlineAddsClick();
@@ -84,13 +99,13 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   // False, with a hint at the first unticked box, unless both are ticked.
   bool ValidateAgreements();
 
-  // The download-link flow (download_link_flow.cpp).
+  // The download-link flow, handed over to TDownloadLinkFlow (form_flows.cpp).
   void btDownloadClick();
   virtual void RequestDownloadLink(bool& failed, std::string& reply);
   // "https://" + the service host + the action endpoint.
   virtual std::string DownloadLinkServiceUrl() const;
 
-  // The install sequence (install_sequence.cpp).
+  // The install sequence, handed over to TInstallSequence (form_flows.cpp).
   // closeWindowId: the running application's window, asked to close once the
   // setup has passed its check (0: none).
   void RunInstallSequence(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId = 0);
@@ -98,15 +113,10 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   void btUpdateUpdateBottomClick();
   // Stops and discards a running download before the process ends.
   void StopRunningDownload();
-  // A new path "qx_<hex>.exe" in the installer's own temporary folder; no file is there.
+  // The steps of the sequence, as TInstallSequence describes them.
   std::string CreateTempSetupFileName();
-  // Empty when the file carries a valid signature of the expected signer,
-  // otherwise why not. The file is loaded into image, which is sealed before
-  // the check and then holds only the signed content; the file is deleted.
   std::string VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image);
   virtual mi::platform::TSignaturePolicy SignaturePolicy() const;
-  // Runs the checked image silently (fileName is the name it is given) and
-  // waits; true when it ran and ended with code 0.
   bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
                        std::string& errorText);
   void LaunchInstalledProduct();
@@ -190,7 +200,6 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   bool FCancelPressed = false;
   bool FUpdateMode = false;
   bool FNeedExitConfirmation = false;
-  mi::net::TDownloader* FDownloader = nullptr;
   // How long the link request retries, in seconds.
   int FLinkRetryTimeout = 30;
 
@@ -206,7 +215,9 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   virtual std::unique_ptr<mi::promo::TPromoInfo>& PromoListSlot();
 
  private:
-  void RunInstallSteps(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
+  // The flows, set up with the window's current values.
+  TDownloadLinkFlow LinkFlow();
+  TInstallSequence InstallSequence();
   void BuildTopPages();
   void BuildBottomPages();
   void BindWindowEvents();
@@ -227,6 +238,8 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface {
   wxTimer timerMarquee_;
   std::unique_ptr<mi::promo::TPromotion> promotion_;
   mi::analytics::THardwareIdCache fHardwareId;
+  // The sequence in progress, which a confirmed exit stops.
+  TInstallSequence* runningInstall_ = nullptr;
 };
 
 }  // namespace mi::app

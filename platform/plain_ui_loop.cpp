@@ -42,6 +42,9 @@ TPlainUiLoop::~TPlainUiLoop() = default;
 
 bool TPlainUiLoop::IsUiThread() const { return std::this_thread::get_id() == uiThread_; }
 
+// Nothing to draw without a window system.
+void TPlainUiLoop::RepaintNow() {}
+
 void TPlainUiLoop::Post(std::function<void()> fn) {
   std::lock_guard lock(mutex_);
   queue_.push_back(std::move(fn));

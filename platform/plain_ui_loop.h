@@ -24,6 +24,7 @@ class TPlainUiLoop : public IUiLoop {
   void Post(std::function<void()> fn) override;
   std::unique_ptr<IUiTimer> CreateTimer(int intervalMs, std::function<void()> onTick) override;
   bool IsUiThread() const override;
+  void RepaintNow() override;
 
   // Handles what is due now without sleeping; returns how many it handled.
   int HandlePending();

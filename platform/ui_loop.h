@@ -26,6 +26,9 @@ class IUiLoop {
   // UI thread: a stopped timer.
   virtual std::unique_ptr<IUiTimer> CreateTimer(int intervalMs, std::function<void()> onTick) = 0;
   virtual bool IsUiThread() const = 0;
+  // UI thread: draws what has changed now; input stays queued for the wait
+  // in progress.
+  virtual void RepaintNow() = 0;
 };
 
 // The process's loop, installed once at start-up (the wx loop in the program,

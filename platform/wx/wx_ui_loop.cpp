@@ -56,4 +56,8 @@ std::unique_ptr<IUiTimer> TWxUiLoop::CreateTimer(int intervalMs, std::function<v
 
 bool TWxUiLoop::IsUiThread() const { return wxIsMainThread(); }
 
+void TWxUiLoop::RepaintNow() {
+  if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) active->YieldFor(wxEVT_CATEGORY_UI);
+}
+
 }  // namespace mi::platform

@@ -12,6 +12,7 @@ class TWxUiLoop : public IUiLoop {
   void Post(std::function<void()> fn) override;
   std::unique_ptr<IUiTimer> CreateTimer(int intervalMs, std::function<void()> onTick) override;
   bool IsUiThread() const override;
+  void RepaintNow() override;
 };
 
 }  // namespace mi::platform

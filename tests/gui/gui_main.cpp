@@ -11,6 +11,7 @@
 #include "platform/app_exception_event.h"
 #include "platform/ui_loop.h"
 #include "platform/wx/wx_ui_loop.h"
+#include "promo/adds_downloader.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ class TGuiTestApp : public wxApp {
   // As the program's own application does.
   bool OnExceptionInMainLoop() override {
     return mi::platform::DeliverAppException() || wxApp::OnExceptionInMainLoop();
+  }
+  // The windows' ad fetches hand their ads over through this loop: they end
+  // before it goes, or a late one posts to an application that is gone.
+  int OnExit() override {
+    mi::promo::GetAddsDownloader().StopFetches();
+    return wxApp::OnExit();
   }
 };
 

@@ -5,10 +5,8 @@
 #include "gui_support.h"
 
 #include <httplib.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "platform/process_exit.h"
 #include "platform/ui_loop.h"
 #include "support/bounded_wait.h"
+#include "support/stderr_capture.h"
 
 namespace mi::test {
 namespace {
@@ -136,36 +135,6 @@ class TWarning : public wxExpectModalBase<wxMessageDialog, TWarning> {
   std::string* text_;
 };
 
-// What the process writes to standard error meanwhile.
-class TStderrCapture {
- public:
-  TStderrCapture() : file_(std::tmpfile()) {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    ::dup2(::fileno(file_), 2);
-  }
-  ~TStderrCapture() { Restore(); }
-  std::string Text() {
-    Restore();
-    std::string text;
-    std::rewind(file_);
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
-    return text;
-  }
-
- private:
-  void Restore() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  std::FILE* file_;
-  int saved_ = -1;
-};
-
 class LinkFlowTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -200,21 +169,16 @@ class LinkFlowTest : public testing::Test {
   std::thread helper_;
 };
 
-// Each reply the service may give, through the real request and reply
-// record; "success" hands the address to the download, whose failures come
-// back with the antivirus sentence.
+// A reply of each kind, through the real request and reply record, ends in
+// the window's warning dialog on the start pages; "success" hands the address
+// to the download, whose failures come back with the antivirus sentence.
+// The flow's decision on every other reply is checked without a window.
 TEST_F(LinkFlowTest, EveryReplyEndsOnTheStartPagesWithItsWarning) {
   const struct {
     std::string reply, warning;
   } cases[] = {
       {"error|Service is down", "Service is down"},
-      {"error|Service is down|more", "Service is down"},
-      {"error|", "The download service reported an error without a message. Please try again later."},
       {"", "The download service sent an empty reply. Please try again later."},
-      {"error", "error"},
-      {"Success||http://127.0.0.1:9/setup.exe", "Success||http://127.0.0.1:9/setup.exe"},
-      {" success||http://127.0.0.1:9/setup.exe", " success||http://127.0.0.1:9/setup.exe"},
-      {"success|http://127.0.0.1:9/setup.exe", "success|http://127.0.0.1:9/setup.exe"},
       {"ready|x|http://127.0.0.1:9/setup.exe", "ready|x|http://127.0.0.1:9/setup.exe"},
       {"success||ftp://127.0.0.1/setup.exe",
        kAntivirusHint + "\r\nThe download address is not an http or https address"},

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cobranding/installer_cobranding.h"
-#include "helpers/scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "tools/cobrand/branded_copy.h"
 
 namespace {

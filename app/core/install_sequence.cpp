@@ -1,26 +1,21 @@
+#include "app/core/install_sequence.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
-
-#include <wx/app.h>
-#include <wx/evtloop.h>
+#include <utility>
 
 #include "analytics/tracker.h"
-#include "platform/exception_class_name.h"
-#include "app/base_main_form.h"
 #include "app/core/web_address.h"
-#include "app/core/window_handle.h"
+#include "platform/exception_class_name.h"
 #include "net/downloader.h"
-#include "net/requester.h"
 #include "net/url.h"
-#include "net/win_inet_error.h"
-#include "platform/code_signature.h"
 #include "platform/process.h"
 #include "platform/process_exit.h"
 #include "platform/registry.h"
@@ -99,7 +94,10 @@ void CloseRunningApplication(unsigned long windowId) {
 
 }  // namespace
 
-std::string TfmBaseMainForm::CreateTempSetupFileName() {
+TInstallSequence::TInstallSequence(IWizardView& view, TInstalledProduct product)
+    : view_(view), product_(std::move(product)) {}
+
+std::string TInstallSequence::CreateTempSetupFileName() {
   auto folder = mi::platform::OwnTempFolder();
   if (!folder) throw std::runtime_error(folder.ErrorText());
   auto file = mi::platform::CreateUniqueTempFile(*folder, "qx_");
@@ -110,26 +108,23 @@ std::string TfmBaseMainForm::CreateTempSetupFileName() {
   return path.substr(0, dot) + ".exe";
 }
 
-void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons,
-                                         unsigned long closeWindowId) {
+void TInstallSequence::Run(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId) {
   // Whatever goes wrong once the download page shows, the user gets the
   // start pages back and is told why.
   try {
-    RunInstallSteps(address, hookCancelButtons, closeWindowId);
+    RunSteps(address, hookCancelButtons, closeWindowId);
   } catch (const std::exception& e) {
     GetGoogleAnalyticTracker().SendException(mi::platform::ExceptionClassName(e));
     const std::string what = e.what();
     // An empty text would end the program silently.
-    ReturnToStartPage(what.empty() ? "The installation failed" : what);
+    ReturnToStartPage(view_, what.empty() ? "The installation failed" : what);
   }
 }
 
-void TfmBaseMainForm::RunInstallSteps(const std::string& address, bool hookCancelButtons,
-                                      unsigned long closeWindowId) {
-  StartPromotion();
-  prMain->SetValue(0);
-  lbProcess->SetLabel("Downloading");
-  ShowBottomPage(tsProgress);
+void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId) {
+  view_.StartPromotion();
+  view_.StartProgress("Downloading");
+  view_.ShowPage(TWizardPage::kProgress);
 
   const std::string path = CreateTempSetupFileName();
   TSetupFileGuard setupFile(path);
@@ -139,28 +134,30 @@ void TfmBaseMainForm::RunInstallSteps(const std::string& address, bool hookCance
     // Only http and https are fetched; anything else never reaches the transport.
     errorText = "The download address is not an http or https address";
   } else {
-    // The downloader lives for this step only; the window sees it while it
-    // runs, so a confirmed exit can stop it.
+    // The downloader lives for this step only; it is known while it runs,
+    // so a confirmed exit can stop it.
     mi::net::TDownloader downloader(address, path);
-    FDownloader = &downloader;
+    downloader_ = &downloader;
     struct TForget {
       mi::net::TDownloader*& field;
       ~TForget() { field = nullptr; }
-    } forget{FDownloader};
+    } forget{downloader_};
     downloader.SetRetryTimeout(30)
-        .SetProgressCallback([this](mi::net::TProgressSender& sender, std::int32_t total,
-                                    std::int32_t readed) { OnTransferProgress(sender, total, readed); })
+        .SetProgressCallback([this](mi::net::TProgressSender& sender, std::int32_t total, std::int32_t readed) {
+          ShowTransferProgress(view_, sender, total, readed);
+        })
         .SetErrorStr(&errorText);
-    if (hookCancelButtons) downloader.SetCancelBtn(FCancelButton).SetCancelMarqBtn(FCancelMargButton);
+    if (hookCancelButtons)
+      downloader.SetCancelBtn(view_.CancelButton()).SetCancelMarqBtn(view_.MarqueeCancelButton());
     downloader.StartDownload();
   }
 
   // The file goes before the start pages show: a warning waits for the user.
   auto giveUp = [&path, this](const std::string& warning) {
     DeleteFileIfExists(path);
-    ReturnToStartPage(warning);
+    ReturnToStartPage(view_, warning);
   };
-  if (FCancelPressed) {
+  if (view_.CancelPressed()) {
     giveUp("");
     return;
   }
@@ -172,11 +169,10 @@ void TfmBaseMainForm::RunInstallSteps(const std::string& address, bool hookCance
   }
 
   GetGoogleAnalyticTracker().SendEvent(TActionTypes::atMiniInstaller, "User_downloaded_QX_success");
-  ShowBottomPage(tsProgressMarq);
-  lbProgressMarguee->SetLabel("Installing");
-  FCancelPressed = false;
-  FCancelMargButton->Hide();
-  FitPageHeights();  // the marquee page may have been active already, at its taller height
+  view_.ShowPage(TWizardPage::kMarquee);
+  view_.SetMarqueeText("Installing");
+  view_.SetCancelPressed(false);
+  view_.HideMarqueeCancel();
 
   mi::platform::TSealedImage image;
   const auto verdict = VerifySetupFile(path, image);
@@ -197,11 +193,15 @@ void TfmBaseMainForm::RunInstallSteps(const std::string& address, bool hookCance
   giveUp(setupError);
 }
 
-std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image) {
+void TInstallSequence::StopRunningDownload() {
+  if (downloader_) downloader_->StopDownload();
+}
+
+std::string TInstallSequence::VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image) {
   // A large setup takes a moment to copy and hash; the window keeps answering
   // meanwhile.
   mi::platform::TStatus verdict;
-  const auto policy = SignaturePolicy();
+  const auto policy = product_.signaturePolicy;
   mi::platform::RunBesideUiLoop("mi-setup-check", [&] {
     auto loaded = mi::platform::TSealedImage::Load(fileName);
     // The file on disk is done with: what runs is the sealed copy.
@@ -217,12 +217,8 @@ std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName, mi::pl
   return verdict.ErrorText().empty() ? "The signature is not valid" : verdict.ErrorText();
 }
 
-mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
-  return mi::platform::TSignaturePolicy::FromBuildSettings();
-}
-
-bool TfmBaseMainForm::RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
-                                      std::string& errorText) {
+bool TInstallSequence::RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
+                                       std::string& errorText) {
   try {
     const auto run = TInstallThread(image, fileName).RunAndWait();
     if (!run)
@@ -239,15 +235,15 @@ bool TfmBaseMainForm::RunSetupAndWait(const mi::platform::TSealedImage& image, c
   return mi::net::TrimBlanks(errorText).empty();
 }
 
-void TfmBaseMainForm::LaunchInstalledProduct() {
+void TInstallSequence::LaunchInstalledProduct() {
   const std::string keyPath =
-      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + GetSetupAppId() + "_is1";
-  const auto key = mi::platform::OpenKeyReadOnly(RegistryFolder(), keyPath);
+      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product_.setupAppId + "_is1";
+  const auto key = mi::platform::OpenKeyReadOnly(product_.registryFolder, keyPath);
   if (!key) return;
   const auto appPath = key->ReadString("Inno Setup: App Path");
   if (!appPath) return;
   // The folder separator of this platform joins the folder and the file.
-  const std::string exe = *appPath + "/" + GetProductExeName();
+  const std::string exe = *appPath + "/" + product_.exeName;
   struct stat st{};
   if (::stat(exe.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     // The setup has done its work; an application that does not start is
@@ -255,38 +251,6 @@ void TfmBaseMainForm::LaunchInstalledProduct() {
     if (const auto started = mi::platform::StartProcess({exe}); !started)
       mi::platform::WriteWarningLine("The installed application could not be started: " + started.ErrorText());
   }
-}
-
-std::string TfmBaseMainForm::RegistryFolder() const { return mi::platform::RegistryFolder(); }
-
-void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
-                                         std::int32_t readed) {
-  auto showRetry = [this](int timeout, int index) {
-    ShowBottomPage(tsProgressMarq);
-    lbProgressMarguee->SetLabel(
-        wxString::Format("Unable to connect. Retrying for %d seconds...", timeout - index));
-  };
-  if (totalSize > 0 && readed > 0) {
-    ShowBottomPage(tsProgress);
-    prMain->SetRange(totalSize);
-    prMain->SetValue(readed);
-  } else if (auto* downloader = dynamic_cast<mi::net::TDownloader*>(&sender)) {
-    showRetry(downloader->GetRetryTimeout(), downloader->GetRetryIndex());
-  } else if (auto* requester = dynamic_cast<mi::net::TRequester*>(&sender)) {
-    showRetry(requester->GetRetryTimeout(), requester->GetRetryIndex());
-  }
-  // Repaint now; input stays queued for the wait that called us.
-  if (auto* loop = wxEventLoopBase::GetActive()) loop->YieldFor(wxEVT_CATEGORY_UI);
-}
-
-void TfmBaseMainForm::btUpdateUpdateBottomClick() {
-  // The application is asked to close once the new setup has passed its
-  // check, so a failed download leaves it running.
-  RunInstallSequence(ParamStr(2), false, ParseWindowHandle(ParamStr(4)));
-}
-
-void TfmBaseMainForm::StopRunningDownload() {
-  if (FDownloader) FDownloader->StopDownload();
 }
 
 }  // namespace mi::app

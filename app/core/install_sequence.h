@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "app/core/wizard_view.h"
+#include "platform/code_signature.h"
+
+namespace mi::net {
+class TDownloader;
+}
+namespace mi::platform {
+class TSealedImage;
+}
+
+namespace mi::app {
+
+// What the sequence needs to know of the product it installs.
+struct TInstalledProduct {
+  std::string setupAppId;      // the setup's id in the uninstall key
+  std::string exeName;         // the program started after the setup
+  std::string registryFolder;  // the registry files that stand for HKEY_LOCAL_MACHINE
+  mi::platform::TSignaturePolicy signaturePolicy;
+};
+
+// From the setup's address to the installed product: download with the
+// gauge, signature check, silent setup, start of the product and the end of
+// the program; any failure returns to the start pages saying why.
+class TInstallSequence {
+ public:
+  TInstallSequence(IWizardView& view, TInstalledProduct product);
+
+  // closeWindowId: the running application's window, asked to close once the
+  // setup has passed its check (0: none).
+  void Run(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
+  // Stops the download in progress, if any, before the process ends.
+  void StopRunningDownload();
+
+  // A new path "qx_<hex>.exe" in the installer's own temporary folder; no file is there.
+  static std::string CreateTempSetupFileName();
+  // Empty when the file carries a valid signature of the expected signer,
+  // otherwise why not. The file is loaded into image, which is sealed before
+  // the check and then holds only the signed content; the file is deleted.
+  std::string VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image);
+  // Runs the checked image silently (fileName is the name it is given) and
+  // waits; true when it ran and ended with code 0.
+  static bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
+                              std::string& errorText);
+  void LaunchInstalledProduct();
+
+ private:
+  void RunSteps(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
+
+  IWizardView& view_;
+  TInstalledProduct product_;
+  mi::net::TDownloader* downloader_ = nullptr;
+};
+
+}  // namespace mi::app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mi::platform {
+class ICancelButton;
+}
+namespace mi::net {
+class TProgressSender;
+}
+
+namespace mi::app {
+
+// The pages the flows move between; the window knows the area each fills.
+enum class TWizardPage {
+  kStart,           // bottom: the agreements and Proceed
+  kUpdate,          // bottom: the update offer's buttons
+  kProgressHeader,  // top: the logo saying "Please wait"
+  kProgress,        // bottom: the gauge and its cancel button
+  kMarquee,         // bottom: the marquee and its cancel button
+};
+
+// What the download-link flow and the install sequence need of the wizard
+// window. UI thread only.
+class IWizardView {
+ public:
+  virtual ~IWizardView() = default;
+
+  virtual void ShowPage(TWizardPage page) = 0;
+  // The top area: the promotion rotates there until it stops and the start
+  // header of the mode is back.
+  virtual void StartPromotion() = 0;
+  virtual void StopPromotion() = 0;
+
+  // The gauge back at nothing, with its caption.
+  virtual void StartProgress(const std::string& text) = 0;
+  virtual void ShowProgress(std::int32_t total, std::int32_t done) = 0;
+  virtual void SetMarqueeText(const std::string& text) = 0;
+  // From here on the step cannot be cancelled.
+  virtual void HideMarqueeCancel() = 0;
+
+  // A warning the user confirms.
+  virtual void Warn(const std::string& text) = 0;
+  // Closes the window without asking the user, which ends the program.
+  virtual void CloseWithoutConfirmation() = 0;
+
+  // A confirmed cancel on either progress page.
+  virtual bool CancelPressed() const = 0;
+  virtual void SetCancelPressed(bool pressed) = 0;
+  virtual bool UpdateMode() const = 0;
+  virtual mi::platform::ICancelButton* CancelButton() = 0;
+  virtual mi::platform::ICancelButton* MarqueeCancelButton() = 0;
+};
+
+// The end of every failed or cancelled attempt: the start pages and a
+// warning with text, also on standard error; an empty text closes the
+// window silently.
+void ReturnToStartPage(IWizardView& view, const std::string& text);
+
+// A transfer's report: the gauge while data comes, the retry countdown on
+// the marquee page while a downloader or requester waits to retry.
+void ShowTransferProgress(IWizardView& view, mi::net::TProgressSender& sender, std::int32_t totalSize,
+                          std::int32_t readed);
+
+}  // namespace mi::app

@@ -1,0 +1,214 @@
+// The install sequence from the setup's address to the installed product,
+// against a setup host on loopback, with real signatures and a real setup
+// run, without a window.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/core/install_sequence.h"
+#include "support/bounded_wait.h"
+#include "flow_server.h"
+#include "platform/plain_ui_loop.h"
+#include "platform/process_exit.h"
+#include "platform/registry.h"
+#include "platform/temp_files.h"
+#include "recording_view.h"
+#include "support/stderr_capture.h"
+#include "support/scratch_dir.h"
+
+namespace mi::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kSigner = "Vantrelle Test Code Signing";
+const std::string kAntivirusHint =
+    "If you are using some antivirus program try to turn it off until download is complete.";
+const std::string kAppId = "{flow-test}";
+const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + kAppId + "_is1";
+
+// A signing PKI made when first needed, an installed product's registry entry whose
+// program leaves a mark when started, and the process ender recording.
+class InstallSequenceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { dir_ = new TScratchDir("flows"); }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+    platform::SetUiLoop(&loop_);
+    platform::SetProcessEnder([this](int code) { endedWith.push_back(code); });
+    std::filesystem::create_directories(Path("app"));
+    WriteWholeFile(Path("app/product"), "#!/bin/sh\necho started > '" + Path("product-started") + "'\n");
+    ::chmod(Path("app/product").c_str(), 0755);
+    ASSERT_EQ(platform::WriteRegFile(Path("registry/product.reg"), kUninstallKey,
+                                     {{"Inno Setup: App Path", Path("app")}}),
+              "");
+    ForgetMarks();
+  }
+  // What the setup and the product left of an earlier case.
+  void ForgetMarks() {
+    std::filesystem::remove(Path("product-started"));
+    std::filesystem::remove(Path("setup-args"));
+    endedWith.clear();
+  }
+  void TearDown() override {
+    if (helper_.joinable()) helper_.join();
+    platform::SetProcessEnder({});
+    platform::SetUiLoop(nullptr);
+  }
+
+  static void Run(const std::string& command) {
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+  }
+  static std::string Path(const std::string& name) { return *dir_ / name; }
+  // A setup that records its arguments and ends with exitCode, signed by
+  // the expected signer.
+  static std::string SignedSetup(int exitCode) {
+    MakePki();
+    const std::string in = Path("setup.sh"), out = Path("setup.signed");
+    WriteWholeFile(in, "#!/bin/sh\necho \"$1\" > '" + Path("setup-args") + "'\nexit " + std::to_string(exitCode) +
+                           "\n");
+    Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + in + "' '" + out + "' '" + Path("pki/good.pem") + "' '" +
+        Path("pki/good.key") + "'");
+    return ReadWholeFile(out);
+  }
+  // Making keys takes seconds: only the cases that check signatures wait for it.
+  static void MakePki() {
+    if (std::filesystem::exists(Path("pki/good.pem"))) return;
+    Run(std::string("bash '") + MI_SIGNING_PKI_SCRIPT + "' '" + Path("pki") + "' '" + kSigner + "'");
+  }
+  static platform::TSignaturePolicy TrustedSigner() {
+    MakePki();
+    return {ReadWholeFile(Path("pki/anchor.pem")), kSigner, ""};
+  }
+  app::TInstallSequence Sequence(TRecordingView& view, platform::TSignaturePolicy policy = {}) {
+    return app::TInstallSequence(view, {kAppId, "product", Path("registry"), std::move(policy)});
+  }
+  // Setup files the sequence left in its temporary folder.
+  static int SetupFilesLeft() {
+    const auto folder = platform::OwnTempFolder();
+    int left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+      left += entry.path().filename().string().rfind("qx_", 0) == 0;
+    return left;
+  }
+
+  static TScratchDir* dir_;
+  platform::TPlainUiLoop loop_;
+  TFlowServer server_{false};
+  std::vector<int> endedWith;
+  std::thread helper_;
+};
+
+TScratchDir* InstallSequenceTest::dir_ = nullptr;
+
+const std::vector<std::string> kDownloading = {"promotion:start", "progress:Downloading", "page:progress"};
+const std::vector<std::string> kInstalling = {"page:marquee", "marquee:Installing", "marquee cancel hidden"};
+
+// Each way the sequence can go once it has an address: only a download that
+// carries the expected signature runs, and only a setup that succeeds starts
+// the product and ends the program; every other way ends on the start pages
+// with why, and no setup file stays behind.
+TEST_F(InstallSequenceTest, EveryWayEndsWithItsWarningOrTheProduct) {
+  const struct {
+    const char* name;
+    std::string address, setup;
+    std::string warning;  // the start of it; empty: the program ends
+    bool installs;        // the setup got to run
+  } cases[] = {
+      {"not a web address", "ftp://127.0.0.1/setup.exe", "",
+       kAntivirusHint + "\r\nThe download address is not an http or https address", false},
+      {"larger than the disk", server_.Url("/setup.exe"), "<huge>",
+       kAntivirusHint + "\r\nThere is not enough free disk space for the download: 1152921504606846976 bytes", false},
+      {"unsigned", server_.Url("/setup.exe"), "#!/bin/sh\nexit 0\n",
+       "The downloaded setup failed verification and was deleted.\r\n", false},
+      {"signed, setup fails", server_.Url("/setup.exe"), SignedSetup(3), "The setup failed with exit code 3", true},
+      {"signed, setup succeeds", server_.Url("/setup.exe"), SignedSetup(0), "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetMarks();
+    server_.SetSetup(c.setup);
+    TRecordingView view;
+    TStderrCapture stderrText;
+    Sequence(view, TrustedSigner()).Run(c.address, true, 0);
+    const std::string errText = stderrText.Text();
+
+    EXPECT_TRUE(view.Went(kDownloading));
+    EXPECT_EQ(std::filesystem::exists(Path("setup-args")), c.installs);
+    if (c.installs) {
+      EXPECT_TRUE(view.Went(kInstalling));
+      EXPECT_EQ(ReadWholeFile(Path("setup-args")), "/VERYSILENT\n");
+    }
+    if (c.warning.empty()) {
+      EXPECT_TRUE(view.warnings.empty());
+      EXPECT_EQ(endedWith, std::vector<int>{0});
+      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Path("product-started")); }, 10s));
+    } else {
+      ASSERT_EQ(view.warnings.size(), 1u);
+      EXPECT_EQ(view.warnings[0].substr(0, c.warning.size()), c.warning);
+      EXPECT_TRUE(view.Went({"page:start", "promotion:stop", "warn"}));
+      EXPECT_NE(errText.find("mini-installer: warning: " + view.warnings[0] + "\n"), std::string::npos);
+      EXPECT_TRUE(endedWith.empty());
+      EXPECT_FALSE(std::filesystem::exists(Path("product-started")));
+    }
+    EXPECT_EQ(SetupFilesLeft(), 0);
+  }
+}
+
+// A confirmed cancel while the download waits for data ends silently; an
+// exit meanwhile stops the download at once (what the sequence then says is
+// never seen: the process ends).
+TEST_F(InstallSequenceTest, CancelAndExitStopTheDownload) {
+  const struct {
+    const char* name;
+    bool confirmCancel;
+    std::vector<std::string> end;
+  } cases[] = {
+      {"confirmed cancel", true, {"page:start", "promotion:stop", "close"}},
+      {"exit", false, {"page:start", "promotion:stop", "warn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.SetSetup("<stall>");
+    const int stalledBefore = server_.Stalled();
+    TRecordingView view;
+    auto sequence = Sequence(view);
+    helper_ = std::thread([&] {
+      // Acts anyway after the wait, so a download that never came fails the test.
+      EXPECT_TRUE(WaitUntil([&] { return server_.Stalled() > stalledBefore; }, 30s));
+      loop_.Post([&] {
+        if (c.confirmCancel)
+          view.ConfirmCancel(view.cancel);
+        else
+          sequence.StopRunningDownload();
+      });
+    });
+    TStderrCapture stderrText;
+    sequence.Run(server_.Url("/setup.exe"), true, 0);
+    helper_.join();
+    EXPECT_TRUE(view.Went(c.end));
+    EXPECT_EQ(view.steps.back(), c.end.back());
+    EXPECT_FALSE(view.cancel.IsHooked());
+    EXPECT_EQ(SetupFilesLeft(), 0);
+  }
+}
+
+// In update mode the buttons of the progress pages are left alone and a
+// failure ends on the update offer.
+TEST_F(InstallSequenceTest, UpdateModeEndsOnTheUpdateOffer) {
+  server_.SetSetup("#!/bin/sh\nexit 0\n");
+  TRecordingView view;
+  view.updateMode = true;
+  Sequence(view).Run(server_.Url("/setup.exe"), false, 0);
+  EXPECT_TRUE(view.Went({"page:update", "promotion:stop", "warn"}));
+}
+
+}  // namespace
+}  // namespace mi::test
