@@ -4,14 +4,12 @@
 # UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer, and
 # each fuzz target for a short time from its seeds. Extra arguments go to
 # every ctest run (e.g. scripts/test.sh -L net).
-#   MI_TEST_STAGES   which stages, in order (default: "demo"; the whole run is
-#                    "demo asan tsan fuzz", which becomes the default once the
-#                    checked stages have passed on the whole merged tree)
+#   MI_TEST_STAGES   which stages, in order (default: all of "demo asan tsan fuzz")
 #   MI_FUZZ_SECONDS  how long each fuzz target runs (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-stages=${MI_TEST_STAGES:-demo}
+stages=${MI_TEST_STAGES:-demo asan tsan fuzz}
 jobs=$(nproc)
 
 timed() {
@@ -37,9 +35,9 @@ for stage in $stages; do
       timed "asan build" scripts/build.sh asan
       timed "asan tests" suites asan "$@" ;;
     tsan)
-      # The transport's workers and the UI loop they hand results to; wx and
-      # GTK are not built for TSan, so the window suites stay out.
-      timed "tsan build" scripts/build.sh tsan --target net_tests unit_tests
+      # The transport's workers, the flows and the UI loop they hand results
+      # to; wx and GTK are not built for TSan, so the window suites stay out.
+      timed "tsan build" scripts/build.sh tsan --target net_tests unit_tests flow_tests
       timed "tsan tests" suites tsan -L '^(net|unit)$' "$@" ;;
     fuzz)
       timed "fuzz build" scripts/build.sh fuzz --target fuzz_targets
