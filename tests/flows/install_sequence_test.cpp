@@ -11,6 +11,7 @@
 
 #include "app/core/install_sequence.h"
 #include "support/bounded_wait.h"
+#include "support/file_text.h"
 #include "flow_server.h"
 #include "platform/plain_ui_loop.h"
 #include "platform/process_exit.h"
@@ -46,9 +47,9 @@ class InstallSequenceTest : public testing::Test {
     std::filesystem::create_directories(Path("app"));
     WriteWholeFile(Path("app/product"), "#!/bin/sh\necho started > '" + Path("product-started") + "'\n");
     ::chmod(Path("app/product").c_str(), 0755);
-    ASSERT_EQ(platform::WriteRegFile(Path("registry/product.reg"), kUninstallKey,
-                                     {{"Inno Setup: App Path", Path("app")}}),
-              "");
+    const auto written = platform::WriteRegFile(Path("registry/product.reg"), kUninstallKey,
+                                                {{"Inno Setup: App Path", Path("app")}});
+    ASSERT_TRUE(written.Ok()) << written.ErrorText();
     ForgetMarks();
   }
   // What the setup and the product left of an earlier case.
@@ -94,7 +95,7 @@ class InstallSequenceTest : public testing::Test {
   static int SetupFilesLeft() {
     const auto folder = platform::OwnTempFolder();
     int left = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path))
+    for (const auto& entry : std::filesystem::directory_iterator(*folder))
       left += entry.path().filename().string().rfind("qx_", 0) == 0;
     return left;
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cobranding/installer_cobranding.h"
+#include "support/file_text.h"
 #include "support/scratch_dir.h"
 #include "tools/cobrand/branded_copy.h"
 
