@@ -78,8 +78,9 @@ class TAdServer {
       res.set_content(SolidPng(0x123456, 2049, 175), "image/png");
     });
     server_.Get("/jpeg-banner", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00", 16) + std::string(600, 'j'),
-                      "image/jpeg");
+      // The literal holds NULs, so its length is counted, not looked for.
+      static const char kJfifStart[] = "\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\x01\x00";
+      res.set_content(std::string(kJfifStart, sizeof kJfifStart - 1) + std::string(600, 'j'), "image/jpeg");
     });
     server_.Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.get_param_value("size")), 'b'), "application/octet-stream");
