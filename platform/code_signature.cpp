@@ -129,9 +129,14 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
 
   TX509StackPtr known = ReadCertificates(policy.knownSignerCertsPem);
   TBioPtr content(BIO_new_mem_buf(parts.content.data(), static_cast<int>(parts.content.size())));
-  if (!content || !known) return Fail("Out of memory");
+  // Handed a memory BIO, OpenSSL 3.0's CMS_verify reads a copy of it, which
+  // it leaks when the signed data's digests cannot be set up; through a null
+  // filter it reads the content in place.
+  TBioPtr reader(BIO_new(BIO_f_null()));
+  if (!content || !reader || !known) return Fail("Out of memory");
+  BIO_push(reader.get(), content.get());
   ERR_clear_error();
-  if (CMS_verify(cms.get(), known.get(), store.get(), content.get(), nullptr, CMS_BINARY) != 1) {
+  if (CMS_verify(cms.get(), known.get(), store.get(), reader.get(), nullptr, CMS_BINARY) != 1) {
     return Fail("The signature does not verify: " + TakeOpenSslError());
   }
 
