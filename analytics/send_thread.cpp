@@ -27,24 +27,7 @@ std::string RequestTarget(const std::string& address) {
 
 }  // namespace
 
-TSendThread::TSendThread(TSendTimings timings) : timings_(timings) {
-  net::EnsureCurlGlobalInit();
-  Fhttp.reset(curl_easy_init());
-  if (Fhttp) {
-    CURL* h = Fhttp.get();
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-    // Hits travel over plain HTTP and nowhere else: no other scheme, no redirect.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timings_.postTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timings_.connectTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TSendThread::KeepReply);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-  }
-  Start();
-}
+TSendThread::TSendThread(TSendTimings timings) : timings_(timings) { Start(); }
 
 TSendThread::~TSendThread() { StopAndWait(); }
 
@@ -65,6 +48,33 @@ void TSendThread::OnTerminate() {
   // Taking the lock orders the flag before the sender's next look at it.
   { std::lock_guard lock(FQueueCS); }
   queueChanged_.notify_all();
+}
+
+// With the first hit, on the sender's own thread: opening libcurl takes a
+// while, and the tracker is made before the window shows, which the opening
+// would slow down.
+void TSendThread::OpenHttpClient() {
+  if (const platform::TStatus opened = net::OpenCurl(); !opened.Ok()) {
+    openFailure_ = opened.ErrorText();
+    return;
+  }
+  const net::TCurlApi& curl = net::Curl();
+  Fhttp.reset(curl.easy_init());
+  if (!Fhttp) {
+    openFailure_ = "the HTTP client could not be created";
+    return;
+  }
+  CURL* h = Fhttp.get();
+  curl.easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+  // Hits travel over plain HTTP and nowhere else: no other scheme, no redirect.
+  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
+  curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timings_.postTimeout.count()));
+  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timings_.connectTimeout.count()));
+  curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &TSendThread::KeepReply);
+  curl.easy_setopt(h, CURLOPT_WRITEDATA, this);
 }
 
 void TSendThread::Execute() {
@@ -108,20 +118,22 @@ std::size_t TSendThread::KeepReply(char* data, std::size_t size, std::size_t cou
 void TSendThread::SendReport() {
   FException.clear();
   FResponseHttp.clear();
+  if (!Fhttp && openFailure_.empty()) OpenHttpClient();
   if (!Fhttp) {
-    FException = "Err: the HTTP client could not be created";
+    FException = "Err: " + openFailure_;
   } else {
+    const net::TCurlApi& curl = net::Curl();
     CURL* h = Fhttp.get();
     const std::string url = RequestTarget(FReportToSend->BuildUrl());
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(h, CURLOPT_URL, url.c_str());
     // An empty form body: the hit travels in the query.
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, "");
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);
-    const CURLcode result = curl_easy_perform(h);
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, "");
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);
+    const CURLcode result = curl.easy_perform(h);
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (result != CURLE_OK)
-      FException = std::string("Err: ") + curl_easy_strerror(result);
+      FException = std::string("Err: ") + curl.easy_strerror(result);
     else if (status < 200 || status > 299)
       FException = "Err: HTTP/1.1 " + std::to_string(status);
     if (!FException.empty() && FCountOfFailSend > 5) DebugTrace(FException.substr(5), kTraceCategory);

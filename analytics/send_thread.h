@@ -52,7 +52,10 @@ class TSendThread : public TAdvThread {
   static std::size_t KeepReply(char* data, std::size_t size, std::size_t count, void* self);
 
   const TSendTimings timings_;
+  void OpenHttpClient();
+
   net::TCurlEasy Fhttp;
+  std::string openFailure_;  // why Fhttp is missing
   std::string FResponseHttp;
   std::string FException;
   std::int32_t FCountOfFailSend = 0;

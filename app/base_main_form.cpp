@@ -6,7 +6,6 @@
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
-#include <wx/settings.h>
 #include <wx/simplebook.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -21,6 +20,7 @@
 #include "app/launch_mode.h"
 #include "app/logo_picture.h"
 #include "app/percent_gauge.h"
+#include "app/sans_font.h"
 #include "diag/exception_handler.h"
 #include "platform/app_exception_event.h"
 #include "cobranding/installer_cobranding.h"
@@ -40,15 +40,6 @@ namespace {
 constexpr int kClientWidth = 534;
 constexpr int kHintHideMs = 5000;
 constexpr int kMarqueePulseMs = 50;
-
-// The desktop's sans font at a pixel height.
-wxFont SansFont(int pixels, bool bold = false, bool underlined = false) {
-  wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  font.SetPixelSize(wxSize(0, pixels));
-  if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
-  if (underlined) font.SetUnderlined(true);
-  return font;
-}
 
 wxPanel* AddPage(wxSimplebook* book) {
   auto* page = new wxPanel(book);
@@ -90,7 +81,6 @@ TfmBaseMainForm::TfmBaseMainForm(std::vector<std::string> params)
   pcBottom = new wxSimplebook(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, 0));
   BuildTopPages();
   BuildBottomPages();
-  hint_ = new TFieldHint(this);
   timerHideHint.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     HideFieldHint();
     timerHideHint.Stop();
@@ -258,12 +248,13 @@ void TfmBaseMainForm::FormCreate() {
 
   const std::string version = VersionText(ParamStr(3));
   headline_ = GetProductFullName() + " " + version + " is available for download";
-  lUpdateMainLabel->SetLabel(wxString::FromUTF8(headline_));
-  lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
   releaseNotesAddress_ = GetProductSiteUrl() + "qx_redirector.php" + "?product_code=" +
                          GetSetupProductCode() + "&action=get_last_news";
 
   if (FUpdateMode) {
+    // Only the update page shows the headline; wrapping it measures each word.
+    lUpdateMainLabel->SetLabel(wxString::FromUTF8(headline_));
+    lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
     ShowTopPage(tsUpdate);
     ShowBottomPage(tsUpdateBottom);
     applicationTitle_ = "Update - " + GetProductFullName();
@@ -365,9 +356,14 @@ void TfmBaseMainForm::Warn(const std::string& text) {
 
 // --- hints and agreements ---
 
+TFieldHint& TfmBaseMainForm::FieldHint() {
+  if (!hint_) hint_ = new TFieldHint(this);
+  return *hint_;
+}
+
 void TfmBaseMainForm::ShowFieldHint(wxWindow* control, const std::string& text) {
   HideFieldHint();
-  hint_->ShowAt(control, text);
+  FieldHint().ShowAt(control, text);
   timerHideHint.Stop();
   timerHideHint.Start(kHintHideMs);
 }

@@ -85,7 +85,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
 
   void ShowFieldHint(wxWindow* control, const std::string& text);
   void HideFieldHint();
-  const TFieldHint& FieldHint() const { return *hint_; }
+  TFieldHint& FieldHint();
 
   // The promotion rotation (promotion_flow.cpp).
   void StartPromotion() override;
@@ -234,6 +234,8 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   std::string applicationTitle_;
   std::string headline_;
   std::string releaseNotesAddress_;
+  // Made with the first hint: a popup window of its own, which the start
+  // need not wait for.
   TFieldHint* hint_ = nullptr;
   wxTimer timerMarquee_;
   std::unique_ptr<mi::promo::TPromotion> promotion_;

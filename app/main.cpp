@@ -17,6 +17,7 @@
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
+#include "platform/font_config_warmup.h"
 #include "platform/process_exit.h"
 #include "platform/temp_files.h"
 #include "platform/wx/wx_ui_loop.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
   // The window's creation needs the hardware fingerprint; computed from here
   // it is ready long before wx has started, so the window never waits on it.
   mi::analytics::StartHardwareIdTextEarly();
+  // The fonts' configuration loads on the second core while the toolkit
+  // starts on this one; the window's first label needs it.
+  mi::platform::TFontConfigWarmup fontConfigWarmup;
   wxDISABLE_DEBUG_SUPPORT();
   return wxEntry(argc, argv);
 }

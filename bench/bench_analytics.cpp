@@ -10,17 +10,9 @@
 #include "analytics/tracker.h"
 #include "net/collect_server.h"
 #include "profile/constants.h"
+#include "support/product_values.h"
 
 namespace {
-
-class TBenchWindowValues : public mi::profile::IConstInterface {
- public:
-  std::string ReadTrackID() const override { return "UA-12345678-1"; }
-  std::string ReadBaseSiteUrl() const override { return "http://127.0.0.1/"; }
-  std::string ReadShortName() const override { return "Merquill"; }
-  std::string ReadDisplayName() const override { return "Vantrelle Cartora mini-installer"; }
-  std::string ReadProductCode() const override { return "cartora_merquill"; }
-};
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -30,7 +22,7 @@ int main() {
   constexpr int kCalls = 100000;
   mi::test::TCollectServer collect;
   collect.Stall();
-  TBenchWindowValues window;
+  mi::test::TProductValues window;
   mi::profile::TConstants::GetInstance().SetConstInterface(&window);
   mi::analytics::TTrackerSetup setup;
   setup.collectHost = collect.Host();

@@ -1,16 +1,9 @@
 #include "net/curl_transfer.h"
 
-#include <mutex>
-
 #include "net/tls_trust.h"
 #include "net/win_inet_error.h"
 
 namespace mi::net {
-
-void EnsureCurlGlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 namespace {
 
@@ -21,21 +14,26 @@ CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
 
 }  // namespace
 
-TCurlTransfer::TCurlTransfer() {
-  EnsureCurlGlobalInit();
-  multi_.reset(curl_multi_init());
-  easy_.reset(curl_easy_init());
+TCurlTransfer::TCurlTransfer() : opened_(OpenCurl()) {
+  if (!opened_.Ok()) return;
+  multi_.reset(Curl().multi_init());
+  easy_.reset(Curl().easy_init());
+}
+
+mi::platform::TStatus TCurlTransfer::OpenStatus() const {
+  if (!opened_.Ok() || IsOpen()) return opened_;
+  return mi::platform::TError{"libcurl could not make the transfer's handles", CURLE_FAILED_INIT};
 }
 
 TCurlTransfer::~TCurlTransfer() {
-  if (multi_ && easy_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  if (multi_ && easy_) Curl().multi_remove_handle(multi_.get(), easy_.get());
   easy_.reset();
   multi_.reset();
 }
 
 void TCurlTransfer::Abort() {
   aborted_.store(true);
-  if (multi_) curl_multi_wakeup(multi_.get());
+  if (multi_) Curl().multi_wakeup(multi_.get());
 }
 
 std::size_t TCurlTransfer::HeaderCallback(char* data, std::size_t size, std::size_t n, void* self) {
@@ -54,7 +52,7 @@ namespace {
 
 // libcurl's detail when it left one, else its text for the code.
 mi::platform::TError CurlError(CURLcode code, const char* detail) {
-  std::string text = detail && *detail ? detail : curl_easy_strerror(code);
+  std::string text = detail && *detail ? detail : Curl().easy_strerror(code);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return {std::move(text), static_cast<int>(code)};
 }
@@ -62,110 +60,112 @@ mi::platform::TError CurlError(CURLcode code, const char* detail) {
 }  // namespace
 
 mi::platform::TStatus TCurlTransfer::Perform(const TTransferOptions& o, ITransferListener& listener) {
+  if (!opened_.Ok()) return opened_;
   const CURLcode code = Run(o, listener);
   if (code == CURLE_OK) return {};
   return CurlError(code, errorBuffer_);
 }
 
 CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listener) {
+  if (!easy_ || !multi_) return CURLE_FAILED_INIT;
   CURL* h = easy_.get();
   listener_ = &listener;
-  curl_easy_reset(h);
+  Curl().easy_reset(h);
   errorBuffer_[0] = '\0';
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer_);
+  Curl().easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer_);
 
   headers_.reset();
   curl_slist* list = nullptr;
   for (const char* line : {"Content-Type: application/x-www-form-urlencoded",
                            "Accept: text/html, */*", "Expect:"}) {
-    curl_slist* grown = curl_slist_append(list, line);
+    curl_slist* grown = Curl().slist_append(list, line);
     if (!grown) {
-      curl_slist_free_all(list);
+      Curl().slist_free_all(list);
       return CURLE_OUT_OF_MEMORY;
     }
     list = grown;
   }
   headers_.reset(list);
 
-  curl_easy_setopt(h, CURLOPT_URL, o.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, o.secure ? "https" : "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  Curl().easy_setopt(h, CURLOPT_URL, o.url.c_str());
+  Curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, o.secure ? "https" : "http,https");
+  Curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  Curl().easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   // HTTP/1.1 keeps the reason phrase that refused replies are reported with.
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kChunkSize);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, o.minimumBytesPerSecond);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, o.minimumSpeedSeconds);
-  if (o.deadlineMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, o.deadlineMs);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
+  Curl().easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  Curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  Curl().easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
+  Curl().easy_setopt(h, CURLOPT_BUFFERSIZE, kChunkSize);
+  Curl().easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+  Curl().easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, o.minimumBytesPerSecond);
+  Curl().easy_setopt(h, CURLOPT_LOW_SPEED_TIME, o.minimumSpeedSeconds);
+  if (o.deadlineMs > 0) Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, o.deadlineMs);
+  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  Curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  Curl().easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
   // The extra anchors go into each new store; a cached store would carry them over.
-  curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &HeaderCallback);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteCallback);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+  Curl().easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+  Curl().easy_setopt(h, CURLOPT_HEADERDATA, this);
+  Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteCallback);
+  Curl().easy_setopt(h, CURLOPT_WRITEDATA, this);
   if (o.post) {
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.body.size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, o.body.data());
+    Curl().easy_setopt(h, CURLOPT_POST, 1L);
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(o.body.size()));
+    Curl().easy_setopt(h, CURLOPT_POSTFIELDS, o.body.data());
   } else {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
   // Credentials go out only in answer to a challenge, in the strongest
   // scheme offered. Negotiate is left out: it would present the desktop
   // session's own tickets, which nobody gave for this.
   constexpr unsigned long kAuthSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
-  curl_easy_setopt(h, CURLOPT_HTTPAUTH, kAuthSchemes);
+  Curl().easy_setopt(h, CURLOPT_HTTPAUTH, kAuthSchemes);
   // Set even when empty: curl would otherwise read the environment itself.
-  curl_easy_setopt(h, CURLOPT_PROXY, o.proxy.c_str());
-  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-  curl_easy_setopt(h, CURLOPT_PROXYAUTH, kAuthSchemes);
+  Curl().easy_setopt(h, CURLOPT_PROXY, o.proxy.c_str());
+  Curl().easy_setopt(h, CURLOPT_NOPROXY, "");
+  Curl().easy_setopt(h, CURLOPT_PROXYAUTH, kAuthSchemes);
   if (!o.user.empty() || !o.password.empty()) {
-    curl_easy_setopt(h, CURLOPT_USERNAME, o.user.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, o.password.c_str());
+    Curl().easy_setopt(h, CURLOPT_USERNAME, o.user.c_str());
+    Curl().easy_setopt(h, CURLOPT_PASSWORD, o.password.c_str());
   }
   if (!o.proxyUser.empty() || !o.proxyPassword.empty()) {
-    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, o.proxyUser.c_str());
-    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, o.proxyPassword.c_str());
+    Curl().easy_setopt(h, CURLOPT_PROXYUSERNAME, o.proxyUser.c_str());
+    Curl().easy_setopt(h, CURLOPT_PROXYPASSWORD, o.proxyPassword.c_str());
   }
 
   CURLM* m = multi_.get();
-  curl_multi_remove_handle(m, h);  // a second run on the same handles
-  if (curl_multi_add_handle(m, h) != CURLM_OK) return CURLE_FAILED_INIT;
+  Curl().multi_remove_handle(m, h);  // a second run on the same handles
+  if (Curl().multi_add_handle(m, h) != CURLM_OK) return CURLE_FAILED_INIT;
   int running = 1;
   while (!aborted_.load()) {
-    if (curl_multi_perform(m, &running) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (Curl().multi_perform(m, &running) != CURLM_OK) return CURLE_FAILED_INIT;
     if (!running) break;
-    if (curl_multi_poll(m, nullptr, 0, 1000, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (Curl().multi_poll(m, nullptr, 0, 1000, nullptr) != CURLM_OK) return CURLE_FAILED_INIT;
   }
   if (aborted_.load()) return CURLE_ABORTED_BY_CALLBACK;
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(m, &left))
+  while (CURLMsg* msg = Curl().multi_info_read(m, &left))
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) return msg->data.result;
   return CURLE_FAILED_INIT;
 }
 
 long TCurlTransfer::ResponseCode() const {
   long code = 0;
-  curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
+  if (easy_) Curl().easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
   return code;
 }
 
 long TCurlTransfer::ConnectCode() const {
   long code = 0;
-  curl_easy_getinfo(easy_.get(), CURLINFO_HTTP_CONNECTCODE, &code);
+  if (easy_) Curl().easy_getinfo(easy_.get(), CURLINFO_HTTP_CONNECTCODE, &code);
   return code;
 }
 
 std::int64_t TCurlTransfer::ContentLength() const {
   curl_off_t length = -1;
-  if (curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+  if (!easy_ || Curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
     return -1;
   return length;
 }

@@ -51,6 +51,9 @@ class TCurlTransfer {
   TCurlTransfer& operator=(const TCurlTransfer&) = delete;
 
   bool IsOpen() const { return easy_ && multi_; }
+  // Why the transfer is not open: libcurl could not be loaded, or its
+  // handles not made.
+  mi::platform::TStatus OpenStatus() const;
   // Runs the exchange; may run again on the same handles (credentials). A
   // failure carries libcurl's own text ("SSL certificate problem: ...") and
   // its CURLcode as the code; CURLE_ABORTED_BY_CALLBACK after Abort.
@@ -68,6 +71,7 @@ class TCurlTransfer {
   static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t n, void* self);
   static std::size_t WriteCallback(char* data, std::size_t size, std::size_t n, void* self);
 
+  mi::platform::TStatus opened_;
   TCurlMulti multi_;
   TCurlEasy easy_;
   TCurlSlist headers_;

@@ -75,7 +75,8 @@ void TDownloadThread::HttpProgress(TProgressSender& sender, std::int32_t totalSi
         if (onResume_) onResume_(*this);
       }))
     return;
-  Synchronize([this, &sender] { progress_(sender, totalSize_, readedSize_); });
+  // Abandoned: the window is going and wants no more progress.
+  (void)Synchronize([this, &sender] { progress_(sender, totalSize_, readedSize_); });
 }
 
 }  // namespace mi::net

@@ -256,7 +256,7 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   const bool secure = platform::StartsWithNoCase(TrimBlanks(url), "https");
 
   auto transfer = std::make_unique<TCurlTransfer>();
-  if (!transfer->IsOpen()) Fail(wininet::kInternalError);
+  if (!transfer->IsOpen()) FailTransfer(transfer->OpenStatus(), false);
   Publish(transfer.get());
   // The handles are released by this thread only, whoever aborted them.
   struct TRelease {

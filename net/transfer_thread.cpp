@@ -137,7 +137,9 @@ void TTransferThread::ReportSuccess() {
 void TTransferThread::ReportFailure(const std::string& message, const std::string& tag) {
   if (errorStr_) *errorStr_ = message;
   exceptionClass_ = tag;
-  Synchronize([this] {
+  // Abandoned: the window is going; the failure is kept in errorStr_ and
+  // the exception class for whoever reads them.
+  (void)Synchronize([this] {
     if (onError_) onError_(*this);
   });
 }

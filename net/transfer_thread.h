@@ -79,7 +79,7 @@ class TTransferThread {
   void HookCancelMarqBtn(mi::platform::ICancelButton* button) { HookButton(cancelMarqHook_, button); }
 
   // Worker thread. false when the UI thread abandoned the worker.
-  bool Synchronize(const std::function<void()>& fn) { return sync_.Call(fn); }
+  [[nodiscard]] bool Synchronize(const std::function<void()>& fn) { return sync_.Call(fn); }
   void ReportSuccess();
   void ReportFailure(const std::string& message, const std::string& tag);
 

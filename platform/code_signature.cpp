@@ -102,7 +102,7 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
   if (!anchors || sk_X509_num(anchors.get()) == 0) return Fail("No signature trust anchor is configured");
 
   const auto found = FindAppendedSignature(file);
-  if (!found) return found.Status();
+  if (!found) return found.ToStatus();
   const TAppendedSignature& parts = *found;
   if (parts.content.size() > INT_MAX) return Fail("The file is too large to verify");
 
@@ -160,7 +160,7 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
 
 TStatus VerifyCodeSignature(const std::string& path, const TSignaturePolicy& policy) {
   const auto file = TMappedFile::Open(path);
-  if (!file) return file.Status();
+  if (!file) return file.ToStatus();
   return VerifySignedImage(file->Bytes(), policy);
 }
 

@@ -162,7 +162,7 @@ TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<
 
 TStatus StartProcess(const std::vector<std::string>& argv) {
   const TSpawned spawned = Spawn(argv, POSIX_SPAWN_SETSID);
-  if (!spawned) return spawned.Status();
+  if (!spawned) return spawned.ToStatus();
   ReapWhenEnded(*spawned);
   return {};
 }

@@ -65,7 +65,8 @@ class [[nodiscard]] TResult {
   const TError& Error() const { return std::get<1>(state_); }
   const std::string& ErrorText() const { return Error().text; }
   int ErrorCode() const { return Error().code; }
-  TStatus Status() const { return Ok() ? TStatus() : TStatus(Error()); }
+  // Not "Status": Xlib defines that name as a macro.
+  TStatus ToStatus() const { return Ok() ? TStatus() : TStatus(Error()); }
 
  private:
   std::variant<T, TError> state_;

@@ -18,7 +18,7 @@ class TSyncCaller {
   // Worker thread: runs fn on the UI thread and waits for it. An exception of
   // fn is rethrown here. Returns false when abandoned: fn then has not run
   // and never will. Called on the UI thread, fn simply runs.
-  bool Call(std::function<void()> fn);
+  [[nodiscard]] bool Call(std::function<void()> fn);
   // Any thread: wakes a waiting Call and refuses every later one.
   void Abandon();
   bool IsAbandoned() const;

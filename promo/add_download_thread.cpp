@@ -73,7 +73,7 @@ void TAddDownloadThread::Execute() {
   // Abandoned (the downloader is going away): the ad stays here and goes
   // with this object.
   try {
-    sync_.Call([this] { onTerminate_(*this); });
+    (void)sync_.Call([this] { onTerminate_(*this); });
   } catch (const std::exception&) {
     // The handler's own failure must not end the program from a worker.
   }

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config git openssl ca-certificates
   libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
-  libgtk-3-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl
+  libgtk-3-dev libfontconfig-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl
   glib-networking gsettings-desktop-schemas tinyproxy-bin
   clang libclang-rt-14-dev
 )

@@ -207,7 +207,7 @@ std::string TInstallSequence::VerifySetupFile(const std::string& fileName, mi::p
     // The file on disk is done with: what runs is the sealed copy.
     DeleteFileIfExists(fileName);
     if (!loaded) {
-      verdict = loaded.Status();
+      verdict = loaded.ToStatus();
       return;
     }
     image = std::move(loaded).Value();

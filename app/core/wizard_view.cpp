@@ -1,10 +1,9 @@
 #include "app/core/wizard_view.h"
 
-#include <cstdio>
-
 #include "net/downloader.h"
 #include "net/requester.h"
 #include "platform/ui_loop.h"
+#include "platform/warning_line.h"
 
 namespace mi::app {
 
@@ -17,8 +16,7 @@ void ReturnToStartPage(IWizardView& view, const std::string& text) {
   }
   // The warning also goes to the diagnostics stream, for support and for
   // runs watched from outside.
-  std::fprintf(stderr, "mini-installer: warning: %s\n", text.c_str());
-  std::fflush(stderr);
+  mi::platform::WriteWarningLine(text);
   view.Warn(text);
 }
 

@@ -4,21 +4,10 @@
 
 #include "analytics/tracker.h"
 #include "net/collect_server.h"
-#include "profile/const_interface.h"
 #include "profile/constants.h"
+#include "support/product_values.h"
 
 namespace {
-
-// The product values the window would hand in, which the analytics hits
-// carry.
-class TProductValues : public mi::profile::IConstInterface {
- public:
-  std::string ReadTrackID() const override { return "UA-11112222-3"; }
-  std::string ReadBaseSiteUrl() const override { return "http://site.test/"; }
-  std::string ReadShortName() const override { return "Cartora mini-installer"; }
-  std::string ReadDisplayName() const override { return "Vantrelle Cartora mini-installer"; }
-  std::string ReadProductCode() const override { return "cartora_merquill"; }
-};
 
 // The flows' analytics hits go to a collect server of this process, never
 // to the demo's ports.
@@ -38,7 +27,7 @@ class TFlowEnvironment : public ::testing::Environment {
   }
 
  private:
-  TProductValues values_;
+  mi::test::TProductValues values_;
   std::unique_ptr<mi::test::TCollectServer> sink_;
 };
 

@@ -10,6 +10,7 @@
 #include "net/loopback_server.h"
 #include "platform/volume_serial.h"
 #include "profile/constants.h"
+#include "support/product_values.h"
 
 namespace mi::analytics {
 namespace {
@@ -138,18 +139,9 @@ TEST(SendThread, StalledEndpointCostsTheCallerNothingAndShutdownEnds) {
   EXPECT_EQ(RegisteredThreadCount(), 0u);
 }
 
-class TTestWindowValues : public profile::IConstInterface {
- public:
-  std::string ReadTrackID() const override { return "UA-12345678-1"; }
-  std::string ReadBaseSiteUrl() const override { return "http://site.test/"; }
-  std::string ReadShortName() const override { return "Merquill"; }
-  std::string ReadDisplayName() const override { return "Test Display"; }
-  std::string ReadProductCode() const override { return "test_product"; }
-};
-
 TEST(SendThread, ProcessWideTrackerIsMadeFromTheProfileAndAgainAfterShutdown) {
   TCollectServer server;
-  TTestWindowValues window;
+  mi::test::TProductValues window;
   auto& constants = profile::TConstants::GetInstance();
   constants.SetConstInterface(&window);
   SetGoogleAnalyticTrackerSetup(QuickSetup(server.Host()));
@@ -162,8 +154,8 @@ TEST(SendThread, ProcessWideTrackerIsMadeFromTheProfileAndAgainAfterShutdown) {
   const auto hits = server.WaitForHits(2);
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(HitParam(hits[1], "el"), "second");
-  EXPECT_EQ(HitParam(hits[1], "aid"), "test_product");
-  EXPECT_EQ(HitParam(hits[1], "an").rfind("Test%20Display%20%5Bver.%20", 0), 0u);
+  EXPECT_EQ(HitParam(hits[1], "aid"), "cartora_merquill");
+  EXPECT_EQ(HitParam(hits[1], "an").rfind("Vantrelle%20Cartora%20mini-installer%20%5Bver.%20", 0), 0u);
 
   SetGoogleAnalyticTrackerSetup({});
   constants.SetConstInterface(nullptr);
