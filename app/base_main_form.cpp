@@ -47,14 +47,25 @@ wxPanel* AddPage(wxSimplebook* book) {
   return page;
 }
 
-wxStaticText* AddLabel(wxWindow* parent, const std::string& text, wxPoint pos, const wxFont& font) {
-  auto* label = new wxStaticText(parent, wxID_ANY, "", pos);
+// Sized from the font's own metrics: the native best size is taken before
+// the font applies.
+void SetLabelFont(wxStaticText* label, const wxFont& font) {
   label->SetFont(font);
+  const wxString text = label->GetLabelText();
+  if (!text.empty()) label->SetSize(label->GetTextExtent(text) + wxSize(2, 2));
+}
+
+// A label in the window's font, for a page whose own font comes later.
+wxStaticText* AddPlainLabel(wxWindow* parent, const std::string& text, wxPoint pos) {
+  auto* label = new wxStaticText(parent, wxID_ANY, "", pos);
   // Shown literally: an "&" in a text is no accelerator.
   label->SetLabelText(wxString::FromUTF8(text));
-  // Sized from the font's own metrics: the native best size is taken before
-  // the font applies.
-  if (!text.empty()) label->SetSize(label->GetTextExtent(label->GetLabelText()) + wxSize(2, 2));
+  return label;
+}
+
+wxStaticText* AddLabel(wxWindow* parent, const std::string& text, wxPoint pos, const wxFont& font) {
+  auto* label = AddPlainLabel(parent, text, pos);
+  SetLabelFont(label, font);
   return label;
 }
 
@@ -109,7 +120,8 @@ void TfmBaseMainForm::BuildTopPages() {
   tsProgressTop = AddPage(pcTop);
   iLogoProgress = new wxStaticBitmap(tsProgressTop, wxID_ANY, wxNullBitmap, wxPoint(50, 15), wxSize(106, 106));
   lblHeaderProgress = AddLabel(tsProgressTop, "Merquill Setup Wizard", wxPoint(172, 15), SansFont(23, true));
-  lblTextProgress = AddLabel(tsProgressTop, "Please wait", wxPoint(171, 53), SansFont(14));
+  lblTextProgress = AddPlainLabel(tsProgressTop, "Please wait", wxPoint(171, 53));
+  SetFontWhenShown(tsProgressTop, [this] { SetLabelFont(lblTextProgress, SansFont(14)); });
 
   // Both pictures take the page's width less their margins, 175 high.
   tsPromo = AddPage(pcTop);
@@ -123,9 +135,11 @@ void TfmBaseMainForm::BuildTopPages() {
   Image2 = new wxStaticBitmap(tsUpdate, wxID_ANY, wxNullBitmap, wxPoint(3, 10), wxSize(110, 110));
   lUpdateMainLabel = new wxGenericStaticText(tsUpdate, wxID_ANY, "", wxPoint(119, 19), wxSize(389, 36),
                                              wxST_NO_AUTORESIZE);
-  lUpdateMainLabel->SetFont(SansFont(18, true));
   wlOpenReleaseNotes = AddLinkLabel(tsUpdate, "Click here to see what's new", wxPoint(119, 74), wxSize(389, 23));
-  wlOpenReleaseNotes->SetFont(SansFont(13, false, true));
+  SetFontWhenShown(tsUpdate, [this] {
+    lUpdateMainLabel->SetFont(SansFont(18, true));
+    wlOpenReleaseNotes->SetFont(SansFont(13, false, true));
+  });
   wlOpenReleaseNotes->SetForegroundColour(wxColour(0, 0, 255));
   wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OpenReleaseNotes(); });
 }
@@ -252,7 +266,9 @@ void TfmBaseMainForm::FormCreate() {
                          GetSetupProductCode() + "&action=get_last_news";
 
   if (FUpdateMode) {
-    // Only the update page shows the headline; wrapping it measures each word.
+    // Only the update page shows the headline; wrapping it measures each word
+    // in the page's font.
+    ApplyPageFonts(tsUpdate);
     lUpdateMainLabel->SetLabel(wxString::FromUTF8(headline_));
     lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
     ShowTopPage(tsUpdate);
@@ -266,9 +282,11 @@ void TfmBaseMainForm::FormCreate() {
   wxTheApp->SetAppDisplayName(wxString::FromUTF8(applicationTitle_));
   SetTitle(wxString::FromUTF8(applicationTitle_));
   Centre(wxBOTH);
-  // Sent once the window is up: its request would compete with the first paint.
-  CallAfter([] {
+  // Once the window is up: the hit's request and the fonts of pages not yet
+  // seen would hold up the first paint.
+  CallAfter([this] {
     analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer");
+    ApplyPageFonts(nullptr);
   });
 }
 
@@ -292,7 +310,23 @@ std::string TfmBaseMainForm::ParamStr(std::size_t index) const {
 wxWindow* TfmBaseMainForm::ActiveTopPage() const { return pcTop->GetCurrentPage(); }
 wxWindow* TfmBaseMainForm::ActiveBottomPage() const { return pcBottom->GetCurrentPage(); }
 
+void TfmBaseMainForm::SetFontWhenShown(wxWindow* page, std::function<void()> setFont) {
+  pendingPageFonts_.emplace_back(page, std::move(setFont));
+}
+
+void TfmBaseMainForm::ApplyPageFonts(wxWindow* page) {
+  auto pending = std::move(pendingPageFonts_);
+  pendingPageFonts_.clear();
+  for (auto& [forPage, setFont] : pending) {
+    if (page == nullptr || forPage == page)
+      setFont();
+    else
+      pendingPageFonts_.emplace_back(forPage, std::move(setFont));
+  }
+}
+
 void TfmBaseMainForm::ShowTopPage(wxWindow* page) {
+  ApplyPageFonts(page);
   pcTop->ChangeSelection(pcTop->FindPage(page));
   FitPageHeights();
 }

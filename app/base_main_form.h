@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -60,6 +62,11 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   void ShowTopPage(wxWindow* page);
   void ShowBottomPage(wxWindow* page);
   void FitPageHeights();
+  // The fonts of a page's labels, set when it first shows or once the window
+  // is up, whichever comes first: each new size loads a font, and the start
+  // shows none of these pages. nullptr: every page.
+  void SetFontWhenShown(wxWindow* page, std::function<void()> setFont);
+  void ApplyPageFonts(wxWindow* page);
   virtual int GetTopPageHeight(wxWindow* page) const;
   virtual int GetBottomPageHeight(wxWindow* page) const;
   wxWindow* ActiveTopPage() const;
@@ -231,6 +238,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   void CreatePromotion();
 
   std::vector<std::string> params_;
+  std::vector<std::pair<wxWindow*, std::function<void()>>> pendingPageFonts_;
   std::string applicationTitle_;
   std::string headline_;
   std::string releaseNotesAddress_;

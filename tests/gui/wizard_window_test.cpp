@@ -2,6 +2,7 @@
 #include <wx/statbmp.h>
 
 #include "app/cancel_button.h"
+#include "app/sans_font.h"
 #include "gui_support.h"
 #include "mi/build_settings.h"
 #include "profile/constants.h"
@@ -120,6 +121,34 @@ TEST_F(WizardTest, BottomPageStaysShownAcrossSwitches) {
   EXPECT_EQ(f.ActiveBottomPage(), f.tsProgress);
   f.StopPromotion();
   EXPECT_EQ(f.ActiveTopPage(), f.tsMain);
+}
+
+
+// Pages the start does not show get their fonts later, but never show without
+// them: not when shown before the loop has run, not in update mode.
+TEST_F(WizardTest, EveryPageShowsInItsOwnFonts) {
+  const int progressPoints = app::SansFont(14).GetPointSize();
+  auto expectUpdateFonts = [](TObservedForm& f, const char* when) {
+    EXPECT_EQ(f.lUpdateMainLabel->GetFont().GetWeight(), wxFONTWEIGHT_BOLD) << when;
+    EXPECT_EQ(f.lUpdateMainLabel->GetFont().GetPointSize(), app::SansFont(18).GetPointSize()) << when;
+    EXPECT_TRUE(f.wlOpenReleaseNotes->GetFont().GetUnderlined()) << when;
+  };
+
+  auto* unsettled = app::TfmBaseMainForm::Create<TObservedForm>(std::vector<std::string>{});
+  unsettled->ShowTopPage(unsettled->tsProgressTop);
+  EXPECT_EQ(unsettled->lblTextProgress->GetFont().GetPointSize(), progressPoints) << "shown before the loop ran";
+  unsettled->Destroy();
+
+  auto& normal = Open();
+  EXPECT_EQ(normal.lblTextProgress->GetFont().GetPointSize(), progressPoints) << "once the window is up";
+  expectUpdateFonts(normal, "once the window is up");
+  normal.Destroy();
+  form = nullptr;
+
+  auto* update = app::TfmBaseMainForm::Create<TObservedForm>(
+      std::vector<std::string>{"/update", "http://127.0.0.1/setup.exe", "3.1", "0"});
+  expectUpdateFonts(*update, "update mode, before the loop ran");
+  update->Destroy();
 }
 
 }  // namespace
