@@ -15,11 +15,11 @@ struct TOpenedCurl {
   platform::TStatus status;
 };
 
+// A missing entry point is named in `missing` (the first one only).
 template <class F>
-bool Bind(void* library, const char* name, F& entry, std::string& missing) {
+void Bind(void* library, const char* name, F& entry, std::string& missing) {
   entry = reinterpret_cast<F>(::dlsym(library, name));
   if (!entry && missing.empty()) missing = name;
-  return entry != nullptr;
 }
 
 TOpenedCurl Open() {
