@@ -13,6 +13,7 @@
 
 #include "platform/code_signature.h"
 #include "platform/sealed_image.h"
+#include "mi/test_paths.h"
 
 namespace {
 

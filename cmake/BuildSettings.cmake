@@ -5,16 +5,34 @@
 set(MI_PRESET "demo" CACHE STRING "demo or release")
 set_property(CACHE MI_PRESET PROPERTY STRINGS demo release)
 
-set(MI_DEMO_PKI_DIR ${CMAKE_BINARY_DIR}/pki)
+# The demo keys are made once per user of the machine, not once per build
+# folder: every preset and every checkout (CI's fresh clone too) then signs,
+# serves and compiles with the same ones, and the compiler cache can reuse
+# the objects that read them.
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(pki_default $ENV{XDG_CACHE_HOME}/mini-installer/demo-pki)
+elseif(NOT "$ENV{HOME}" STREQUAL "")
+  set(pki_default $ENV{HOME}/.cache/mini-installer/demo-pki)
+else()
+  set(pki_default ${CMAKE_BINARY_DIR}/pki)
+endif()
+set(MI_DEMO_PKI_DIR "${pki_default}" CACHE PATH "folder of the demo keys, made when missing")
 if(MI_PRESET STREQUAL "demo")
+  get_filename_component(pki_parent ${MI_DEMO_PKI_DIR} DIRECTORY)
+  file(MAKE_DIRECTORY ${pki_parent})
+  # Two checkouts configuring at once make one set, not two half sets.
+  file(LOCK ${MI_DEMO_PKI_DIR}.lock GUARD FILE TIMEOUT 300)
   if(NOT EXISTS ${MI_DEMO_PKI_DIR}/done)
+    file(REMOVE_RECURSE ${MI_DEMO_PKI_DIR})
     execute_process(
       COMMAND bash ${CMAKE_SOURCE_DIR}/tools/demo-pki.sh ${MI_DEMO_PKI_DIR}
       RESULT_VARIABLE pki_rc)
     if(NOT pki_rc EQUAL 0)
+      file(LOCK ${MI_DEMO_PKI_DIR}.lock RELEASE)
       message(FATAL_ERROR "making the demo keys failed (${pki_rc})")
     endif()
   endif()
+  file(LOCK ${MI_DEMO_PKI_DIR}.lock RELEASE)
   file(READ ${MI_DEMO_PKI_DIR}/builtin-key.hex demo_key)
   file(READ ${MI_DEMO_PKI_DIR}/builtin-iv.hex demo_iv)
   string(STRIP "${demo_key}" demo_key)

@@ -4,10 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-demo}
 shift || true
+. scripts/compiler-cache.sh
 if [ ! -f "build/$preset/CMakeCache.txt" ]; then
-  launcher=()
-  # ccache, where installed, makes rebuilds of other checkouts cheap.
-  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake --preset "$preset" "${launcher[@]}" >/dev/null
+  cmake --preset "$preset" "${MI_CACHE_LAUNCHER[@]}" >/dev/null
 fi
 cmake --build "build/$preset" -j "$(nproc)" "$@"

@@ -4,6 +4,8 @@
 # build/fuzz/corpus/<name>, so longer runs carry on where the last stopped.
 #   fuzz.sh [SECONDS] [NAME...]    e.g. fuzz.sh 3600 reg_file
 # A failing input is kept in build/fuzz/findings/ and ends the run with 1.
+# Targets run side by side, one a core (MI_FUZZ_JOBS to change that); each
+# still gets its whole SECONDS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -17,22 +19,39 @@ if [ ${#names[@]} -eq 0 ]; then
   done
 fi
 mkdir -p build/fuzz/findings
-failed=()
-for name in "${names[@]}"; do
-  work=build/fuzz/corpus/$name
+jobs=${MI_FUZZ_JOBS:-$(nproc)}
+
+run_target() { # name: exits non-zero when the target found something
+  local name=$1 work=build/fuzz/corpus/$1
   mkdir -p "$work"
-  seeds=(fuzz/corpus/"$name")
+  local seeds=(fuzz/corpus/"$name")
   [ -d "$bin/seeds/$name" ] && seeds+=("$bin/seeds/$name")
-  echo "fuzz.sh: $name for $seconds s"
-  if ! "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix=build/fuzz/findings/"$name"- "$work" "${seeds[@]}" \
-      >"build/fuzz/$name.log" 2>&1; then
+  "$bin/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/"$name"- "$work" "${seeds[@]}" \
+    >"build/fuzz/$name.log" 2>&1
+}
+
+declare -A running=()
+failed=()
+reap() { # waits for one target to end and reports it
+  local pid rc=0 name
+  wait -n -p pid || rc=$?
+  name=${running[$pid]}
+  unset "running[$pid]"
+  if [ "$rc" -ne 0 ]; then
     tail -n 40 "build/fuzz/$name.log" >&2
     failed+=("$name")
-    continue
+  else
+    echo "fuzz.sh: $name: $(grep -E '^stat::number_of_executed_units' "build/fuzz/$name.log" | tail -n 1)"
   fi
-  grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "build/fuzz/$name.log" | tail -n 2 || true
+}
+for name in "${names[@]}"; do
+  [ ${#running[@]} -ge "$jobs" ] && reap
+  echo "fuzz.sh: $name for $seconds s"
+  run_target "$name" &
+  running[$!]=$name
 done
+while [ ${#running[@]} -gt 0 ]; do reap; done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz.sh: failed: ${failed[*]} (inputs in build/fuzz/findings/)" >&2
   exit 1

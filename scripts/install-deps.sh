@@ -3,7 +3,7 @@
 # Does nothing when everything is already there.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config git openssl ca-certificates
+  build-essential cmake ninja-build ccache mold pkg-config git openssl ca-certificates
   libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libgtk-3-dev libfontconfig-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl

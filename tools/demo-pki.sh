@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the demo build's keys and certificates: a TLS CA with a loopback
 # server certificate, a code-signing CA with the maker's signer, and the
-# built-in cipher key and IV. Run once per build folder, at configure time.
+# built-in cipher key and IV. Run at configure time when the folder has none.
 set -euo pipefail
 out=${1:?usage: demo-pki.sh OUTDIR}
 mkdir -p "$out"

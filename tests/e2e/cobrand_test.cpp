@@ -22,6 +22,7 @@
 // Last: Xlib defines names (None, Bool) that gtest uses.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include "mi/test_paths.h"
 
 namespace {
 

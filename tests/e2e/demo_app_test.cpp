@@ -10,6 +10,7 @@
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
 #include "platform/window_message.h"
+#include "mi/test_paths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "child_process.h"
 #include "support/file_text.h"
 #include "platform/registry.h"
+#include "mi/test_paths.h"
 
 namespace {
 

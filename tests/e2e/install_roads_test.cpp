@@ -22,6 +22,7 @@
 #include "analytics/md5_hex.h"
 #include "mi/build_settings.h"
 #include "net/loopback_proxy.h"
+#include "mi/test_paths.h"
 
 namespace {
 

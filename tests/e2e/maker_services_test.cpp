@@ -16,6 +16,7 @@
 #include "promo/adds_downloader.h"
 #include "support/file_text.h"
 #include "support/ui_wait.h"
+#include "mi/test_paths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "recording_view.h"
 #include "support/stderr_capture.h"
 #include "support/scratch_dir.h"
+#include "mi/test_paths.h"
 
 namespace mi::test {
 namespace {

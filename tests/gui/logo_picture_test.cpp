@@ -14,6 +14,7 @@
 #include "platform/wx/wx_picture.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
+#include "mi/test_paths.h"
 
 namespace mi::test {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/base64_text.h"
 #include "platform/process.h"
 #include "support/scratch_dir.h"
+#include "mi/test_paths.h"
 
 namespace mi::analytics {
 namespace {

@@ -12,6 +12,7 @@
 #include "mi/build_settings.h"
 #include "platform/code_signature.h"
 #include "platform/signature_trailer.h"
+#include "mi/test_paths.h"
 
 namespace {
 

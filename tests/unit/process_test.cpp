@@ -14,6 +14,7 @@
 #include "support/scratch_dir.h"
 #include "platform/process.h"
 #include "thread_names.h"
+#include "mi/test_paths.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/sealed_image.h"
 #include "platform/signature_trailer.h"
+#include "mi/test_paths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "platform/code_signature.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
+#include "mi/test_paths.h"
 
 namespace mi::test {
 
