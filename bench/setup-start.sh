@@ -45,7 +45,8 @@ for mb in "${sizes[@]}"; do
   waits=()
   for _ in $(seq "$runs"); do
     rm -f "$work/started"
-    XDG_RUNTIME_DIR=$work/runtime "$bin/mini-installer" /update "http://127.0.0.1:$port/setup.exe" 3.1 0 &
+    # Its analytics and ads find no services here; their warnings are not the point.
+    XDG_RUNTIME_DIR=$work/runtime "$bin/mini-installer" /update "http://127.0.0.1:$port/setup.exe" 3.1 0 2>"$work/installer.err" &
     installer_pid=$!
     window=$(xdotool search --sync --onlyvisible --pid "$installer_pid" 2>/dev/null | head -n1)
     sleep 0.5
