@@ -122,7 +122,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   void StopRunningDownload();
   // The steps of the sequence, as TInstallSequence describes them.
   std::string CreateTempSetupFileName();
-  std::string VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image);
+  std::string VerifySetupFile(mi::net::TMemoryFileTarget& download);
   virtual mi::platform::TSignaturePolicy SignaturePolicy() const;
   bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
                        std::string& errorText);

@@ -111,8 +111,8 @@ void TfmBaseMainForm::StopRunningDownload() {
 
 std::string TfmBaseMainForm::CreateTempSetupFileName() { return TInstallSequence::CreateTempSetupFileName(); }
 
-std::string TfmBaseMainForm::VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image) {
-  return InstallSequence().VerifySetupFile(fileName, image);
+std::string TfmBaseMainForm::VerifySetupFile(mi::net::TMemoryFileTarget& download) {
+  return InstallSequence().VerifySetupFile(download);
 }
 
 mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {

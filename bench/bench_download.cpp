@@ -109,7 +109,8 @@ double AbortByCloseHandles(const std::string& url, const std::string& file) {
   mi::platform::TPlainUiLoop loop;
   mi::platform::SetUiLoop(&loop);
   std::optional<Clock::time_point> aborted;
-  mi::net::TDownloadThread worker(url, file);
+  mi::net::TFileTarget target(file);
+  mi::net::TDownloadThread worker(url, target);
   worker.SetProgressCallback([&](mi::net::TProgressSender&, std::int32_t, std::int32_t) {
     if (aborted) return;
     aborted = Clock::now();

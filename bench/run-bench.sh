@@ -2,11 +2,18 @@
 # Builds and runs the benchmarks: the download against a local nginx, and the
 # analytics send calls against a stalled collect endpoint (by hand, not in CI).
 # "run-bench.sh sealed [MB]": the cost of the sealed setup copy beside the check.
+# "run-bench.sh setup-start [MB...]": the built installer from the setup's last
+# byte to its start (last_byte_to_setup_start_ms), and the memory it holds
+# while the setup runs (bench/setup-start.sh; 30 and 300 MiB by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = sealed ]; then
   scripts/build.sh demo --target bench_sealed_image
   exec build/demo/bench/bench_sealed_image "${2:-300}"
+fi
+if [ "${1:-}" = setup-start ]; then
+  shift
+  exec bench/setup-start.sh "$@"
 fi
 if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Start-up: time from process start to the first mapped window, for the
 # installer with every side feature at work (a co-branded copy, its ads,
-# analytics and identity against the local maker services) and for a bare wx
-# frame of the same size, run alternately under one private Xvfb.
-# Prints both medians and startup_ratio_vs_bare_frame=<installer / bare>.
+# analytics and identity against the local maker services), for a bare wx
+# frame of the same size, and for a frame with the text any real page shows
+# (bench/text_frame.cpp: a picture, a bold heading, two check boxes and a
+# button), run in turn under one private Xvfb and timed the same way.
+# Prints the medians, startup_ratio_vs_bare_frame=<installer / bare> and
+# startup_ratio_vs_text_frame=<installer / text frame>, the yardstick that
+# tells our own overhead from the toolkit's text.
 # usage: bench/startup.sh [RUNS] [INSTALLER]
 #   RUNS (default 10) of each; INSTALLER (default build/demo/mini-installer)
 #   measures another build, such as the one before a change.
@@ -13,7 +17,7 @@ runs=${1:-10}
 source_installer=${2:-build/demo/mini-installer}
 # The maker services take the demo ports, which the end-to-end tests use too.
 if [ -z "${MI_STARTUP_LOCKED:-}" ]; then
-  scripts/build.sh demo --target mini-installer maker-services cobrand bench_first_window bench_bare_frame
+  scripts/build.sh demo --target mini-installer maker-services cobrand bench_first_window bench_bare_frame bench_text_frame
   MI_STARTUP_LOCKED=1 exec flock /tmp/mi-demo-ports.lock scripts/xvfb.sh "$0" "$@"
 fi
 bin=build/demo
@@ -46,18 +50,24 @@ export XDG_RUNTIME_DIR=$work/runtime
 
 installer() { "$bin/bench/bench_first_window" " Installation" "$work/acme-installer"; }
 bare() { "$bin/bench/bench_first_window" "Bare Frame" "$bin/bench/bench_bare_frame"; }
+text() { "$bin/bench/bench_first_window" "Text Frame" "$bin/bench/bench_text_frame"; }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-bare >/dev/null && installer >/dev/null  # warms the file cache for both
-b=() i=()
+bare >/dev/null && text >/dev/null && installer >/dev/null  # warms the file cache for all three
+b=() t=() i=()
 for _ in $(seq "$runs"); do
   b+=("$(bare)")
+  t+=("$(text)")
   i+=("$(installer)")
 done
 mb=$(printf '%s\n' "${b[@]}" | median)
+mt=$(printf '%s\n' "${t[@]}" | median)
 mi=$(printf '%s\n' "${i[@]}" | median)
 echo "bare_frame_ms: ${b[*]}"
+echo "text_frame_ms: ${t[*]}"
 echo "installer_ms: ${i[*]}"
 echo "bare_frame_median_ms=$mb"
+echo "text_frame_median_ms=$mt"
 echo "installer_median_ms=$mi"
 echo "startup_ratio_vs_bare_frame=$(awk -v i="$mi" -v b="$mb" 'BEGIN {printf "%.3f", i / b}')"
+echo "startup_ratio_vs_text_frame=$(awk -v i="$mi" -v t="$mt" 'BEGIN {printf "%.3f", i / t}')"

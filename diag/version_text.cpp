@@ -6,33 +6,29 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "diag/version_record.h"
 #include "platform/mapped_file.h"
 
 namespace mi::diag {
 
-namespace {
-
-std::string OwnProgramFile() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
-
-}  // namespace
-
 std::string GetFileVersionText(const std::string& path, bool longForm) {
-  const std::string file = path.empty() ? OwnProgramFile() : path;
-  struct stat st{};
-  if (::stat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "File not found: " + file;
-  if (!S_ISREG(st.st_mode)) return "";
-  // The mapping refuses links; the link's target is the file meant.
-  char resolved[PATH_MAX];
-  if (!::realpath(file.c_str(), resolved)) return "";
-  const auto mapped = platform::TMappedFile::Open(resolved);
-  if (!mapped) return "";
-  const auto record = FindVersionRecord(mapped->Bytes());
+  std::optional<platform::TMappedFile> file;
+  if (path.empty()) {
+    // The own program is read from its running image: its path may name
+    // another file by now, or none.
+    if (auto running = platform::TMappedFile::OpenRunningProgram()) file.emplace(std::move(*running));
+  } else {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return "File not found: " + path;
+    // The mapping refuses links; the link's target is the file meant.
+    char resolved[PATH_MAX];
+    if (!S_ISREG(st.st_mode) || !::realpath(path.c_str(), resolved)) return "";
+    if (auto mapped = platform::TMappedFile::Open(resolved)) file.emplace(std::move(*mapped));
+  }
+  if (!file) return "";
+  const auto record = FindVersionRecord(file->Bytes());
   if (!record) return "";
 
   const unsigned major = record->fileVersionMS >> 16, minor = record->fileVersionMS & 0xFFFF;

@@ -1,11 +1,5 @@
 #include "net/download_thread.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/unique_fd.h"
 #include "net/output_sink.h"
 
 namespace mi::net {
@@ -16,36 +10,32 @@ constexpr auto kReportInterval = std::chrono::milliseconds(1000);
 
 }  // namespace
 
-mi::platform::TResult<mi::platform::TUniqueFd> CreateTargetFile(const std::string& path) {
-  mi::platform::TUniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
-  if (!fd.Valid()) return mi::platform::ErrnoError("The file " + path + " could not be created", errno);
-  return fd;
-}
-
-TDownloadThread::TDownloadThread(std::string url, std::string fileName)
-    : TTransferThread(std::move(url), "mi-download"), fileName_(std::move(fileName)) {}
+TDownloadThread::TDownloadThread(std::string url, IDownloadTarget& target)
+    : TTransferThread(std::move(url), "mi-download"), target_(target) {}
 
 void TDownloadThread::Kill(bool deleteFile) {
   KillAndAbort();
   if (!deleteFile) return;
-  // The file is deleted only once the worker can no longer write to it.
+  // The target goes only once the worker can no longer write to it.
   StopAndJoin();
-  ::unlink(fileName_.c_str());
+  target_.Discard();
 }
 
 bool TDownloadThread::RunAttempt() {
-  // Every attempt starts from a new file; a link left there is removed, not
-  // followed. When removing fails, creating fails below and says why.
-  ::unlink(fileName_.c_str());
   TAttemptRequest request(*this);
   if (!request) return true;
-  const auto file = CreateTargetFile(fileName_);
-  if (!file) {
-    // Without a file there is nothing to retry; the caller must not see success.
-    if (!IsKilled()) ReportFailure(file.ErrorText(), "EFCreateError");
+  // Every attempt starts from an empty target.
+  const auto target = target_.Restart();
+  if (!target) {
+    // Without a target there is nothing to retry; the caller must not see success.
+    if (!IsKilled()) ReportFailure(target.ErrorText(), "EFCreateError");
     return true;
   }
-  TFdSink sink(file->Get());
+  struct TCloseTarget {
+    IDownloadTarget& target;
+    ~TCloseTarget() { target.Close(); }
+  } closeTarget{target_};
+  TFdSink& sink = **target;
   request->SetFileStream(&sink);
   request->SetMinimumSpeed(minimumBytesPerSecond_, minimumSpeedSeconds_);
   request->SetProgressProc([this](TProgressSender& sender, std::int32_t total, std::int32_t readed) {

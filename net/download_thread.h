@@ -5,21 +5,21 @@
 #include <optional>
 #include <string>
 
+#include "net/download_target.h"
 #include "net/transfer_thread.h"
-#include "platform/result.h"
-#include "platform/unique_fd.h"
 
 namespace mi::net {
 
 // The downloader's worker: POSTs an empty body to the address and streams
-// the reply into a freshly created target file, attempt after attempt, until
-// one succeeds, it is killed or it gives up. A local fault (the file cannot
-// be created or written, the disk is too small) ends it at once: trying
-// again cannot mend it. Progress reaches the UI thread at most once a
+// the reply into its target, started afresh for each attempt, until one
+// succeeds, it is killed or it gives up. A local fault (the target cannot be
+// made or written, the body does not fit) ends it at once: trying again
+// cannot mend it. Progress reaches the UI thread at most once a
 // second, plus a closing report after a success.
 class TDownloadThread : public TTransferThread {
  public:
-  TDownloadThread(std::string url, std::string fileName);
+  // target outlives the worker.
+  TDownloadThread(std::string url, IDownloadTarget& target);
   ~TDownloadThread() override { EndBeforeDestruction(); }
 
   TDownloadThread& SetOnErrorCallback(TNotify callback) {
@@ -55,14 +55,14 @@ class TDownloadThread : public TTransferThread {
   }
 
   // UI thread. Without deletion the current request is aborted; with it the
-  // worker is also waited for, then the target file is deleted.
+  // worker is also waited for, then the target is discarded.
   void Kill(bool deleteFile);
 
  private:
   bool RunAttempt() override;
   void HttpProgress(TProgressSender& sender, std::int32_t totalSize, std::int32_t readed);
 
-  const std::string fileName_;
+  IDownloadTarget& target_;
   TOnProgressEvent progress_;
   TNotify onResume_;
   std::optional<std::chrono::steady_clock::time_point> lastReport_;
@@ -71,9 +71,5 @@ class TDownloadThread : public TTransferThread {
   long minimumBytesPerSecond_ = 1;
   long minimumSpeedSeconds_ = 40;
 };
-
-// Creates path anew for writing: exclusively, never through a link, mode
-// 0700 so the setup can be run after its check.
-mi::platform::TResult<mi::platform::TUniqueFd> CreateTargetFile(const std::string& path);
 
 }  // namespace mi::net

@@ -6,8 +6,14 @@
 namespace mi::net {
 
 TDownloader::TDownloader(std::string url, std::string fileName)
+    : TDownloader(std::move(url), std::make_unique<TFileTarget>(std::move(fileName)), nullptr) {}
+
+TDownloader::TDownloader(std::string url, IDownloadTarget& target) : TDownloader(std::move(url), nullptr, &target) {}
+
+TDownloader::TDownloader(std::string url, std::unique_ptr<TFileTarget> ownFile, IDownloadTarget* target)
     : url_(std::move(url)),
-      fileName_(std::move(fileName)),
+      ownFile_(std::move(ownFile)),
+      target_(target ? *target : *ownFile_),
       retryWindow_(*this, progressCallback_, [this] {
         if (thread_) thread_->Kill(false);
       }) {}
@@ -62,7 +68,7 @@ TDownloader& TDownloader::SetMinimumSpeed(long bytesPerSecond, long seconds) {
 
 void TDownloader::StartDownload() {
   if (thread_) return;  // already running: one download at a time
-  thread_ = std::make_unique<TDownloadThread>(url_, fileName_);
+  thread_ = std::make_unique<TDownloadThread>(url_, target_);
   thread_->SetOnErrorCallback([this](TTransferThread&) { retryWindow_.OnAttemptFailed(); })
       .SetOnResumeCallback([this](TTransferThread&) { retryWindow_.OnResume(); })
       .SetProgressCallback(progressCallback_)

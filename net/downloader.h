@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "net/download_target.h"
 #include "net/progress.h"
 #include "net/retry_pause.h"
 #include "net/retry_window.h"
@@ -22,7 +23,10 @@ class TDownloadThread;
 // is complete. UI thread only.
 class TDownloader : public TProgressSender {
  public:
+  // Into a file at fileName.
   TDownloader(std::string url, std::string fileName);
+  // Into target, which outlives the downloader.
+  TDownloader(std::string url, IDownloadTarget& target);
   ~TDownloader() override;
 
   TDownloader& SetRetryTimeout(int seconds);
@@ -36,15 +40,18 @@ class TDownloader : public TProgressSender {
 
   // Returns when the download has succeeded, expired or been cancelled.
   void StartDownload();
-  // Stops a running download and deletes its file (the process is ending).
+  // Stops a running download and discards its target (the process is ending).
   void StopDownload();
 
   int GetRetryTimeout() const { return retryWindow_.Timeout(); }
   int GetRetryIndex() const { return retryWindow_.Index(); }
 
  private:
+  TDownloader(std::string url, std::unique_ptr<TFileTarget> ownFile, IDownloadTarget* target);
+
   std::string url_;
-  std::string fileName_;
+  std::unique_ptr<TFileTarget> ownFile_;
+  IDownloadTarget& target_;
   TOnProgressEvent progressCallback_;
   mi::platform::ICancelButton* cancelBtn_ = nullptr;
   mi::platform::ICancelButton* cancelMarqBtn_ = nullptr;

@@ -21,9 +21,13 @@ void TFdSink::Expect(std::int64_t length) {
   if (::fstatvfs(fd_, &fs) != 0) return;  // unknown: the writes will tell
   const auto available = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
   if (static_cast<std::uint64_t>(length) <= available) return;
+  Refuse("There is not enough free disk space for the download: " + std::to_string(length) +
+         " bytes are needed, " + std::to_string(available) + " are free");
+}
+
+void TFdSink::Refuse(const std::string& why) {
   failed_ = true;
-  throw EWriteError("There is not enough free disk space for the download: " + std::to_string(length) +
-                    " bytes are needed, " + std::to_string(available) + " are free");
+  throw EWriteError(why);
 }
 
 void TFdSink::Flush() {
@@ -33,16 +37,18 @@ void TFdSink::Flush() {
 }
 
 void TFdSink::WriteThrough(const char* data, std::size_t size) {
+  const char* const start = data;
+  const std::size_t all = size;
   while (size > 0) {
     const ssize_t written = ::write(fd_, data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      failed_ = true;
-      throw EWriteError(std::string("The file could not be written: ") + std::strerror(errno));
+      Refuse(std::string("The file could not be written: ") + std::strerror(errno));
     }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
+  Written(start, all);
 }
 
 }  // namespace mi::net

@@ -35,11 +35,20 @@ class TFdSink : public IOutputSink {
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
   explicit TFdSink(int fd) : fd_(fd) { block_.reserve(kBlockSize); }
+  ~TFdSink() override = default;
+  TFdSink(const TFdSink&) = delete;
+  TFdSink& operator=(const TFdSink&) = delete;
   void Write(const char* data, std::size_t size) override;
   void Expect(std::int64_t length) override;
   void Flush() override;
   // Whether a write or Expect failed: a local fault, not the network's.
   bool Failed() const { return failed_; }
+
+ protected:
+  // Throws EWriteError, a local fault.
+  [[noreturn]] void Refuse(const std::string& why);
+  // Bytes that reached the descriptor, in order, in blocks.
+  virtual void Written(const char* /*data*/, std::size_t /*size*/) {}
 
  private:
   void WriteThrough(const char* data, std::size_t size);

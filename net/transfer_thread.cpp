@@ -39,7 +39,12 @@ void TTransferThread::Execute() {
     }
     ++failures;
     if (declined_.load()) break;
-    if (maxFailedAttempts_ > 0 && failures >= maxFailedAttempts_) break;
+    if (maxFailedAttempts_ > 0 && failures >= maxFailedAttempts_) {
+      // Out of attempts is the retry window's end by another measure: the
+      // caller has the last failure, analytics no exception.
+      attemptsRanOut_ = true;
+      break;
+    }
     PauseBeforeRetry(failures);
   }
   finished_.store(true);
@@ -53,7 +58,7 @@ void TTransferThread::PauseBeforeRetry(int failures) {
 
 void TTransferThread::Release() {
   if (thread_.joinable()) thread_.join();
-  if (!IsKilled() && !exceptionClass_.empty()) ReportWorkerFailure(exceptionClass_);
+  if (!IsKilled() && !attemptsRanOut_ && !exceptionClass_.empty()) ReportWorkerFailure(exceptionClass_);
   cancelHook_.Restore();
   cancelMarqHook_.Restore();
 }

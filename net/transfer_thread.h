@@ -46,7 +46,8 @@ class TTransferThread {
   const std::string& ExceptionClass() const { return exceptionClass_; }
 
   // UI thread, after Finished: joins, sends the failure tag when the worker
-  // was not killed, gives the hooked buttons their previous hooks back.
+  // was neither killed nor out of attempts, gives the hooked buttons their
+  // previous hooks back.
   void Release();
 
  protected:
@@ -100,6 +101,8 @@ class TTransferThread {
   std::condition_variable pauseCv_;
   TRetryPause retryPause_;
   int maxFailedAttempts_ = 0;
+  // Written by the worker, read after it has been joined.
+  bool attemptsRanOut_ = false;
   std::atomic<bool> killed_{false};
   // The user refused to give credentials: retrying would only ask again.
   std::atomic<bool> declined_{false};

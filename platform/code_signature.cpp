@@ -90,13 +90,37 @@ std::string CheckStructure(CMS_ContentInfo* cms) {
   return {};
 }
 
-}  // namespace
 
-TSignaturePolicy TSignaturePolicy::FromBuildSettings() {
-  return {settings::kSignerTrustAnchorPem, settings::kExpectedSigner, settings::kKnownSignerCertsPem};
+// The content check of CMS_verify, on a digest made as the bytes arrived:
+// OpenSSL's own comparison with the signed digest (or its signature over it)
+// reads the digest from an md filter, so the filter is handed the state.
+bool ContentMatchesDigest(CMS_ContentInfo* cms, const EVP_MD_CTX* contentState) {
+  TBioPtr md(BIO_new(BIO_f_md()));
+  EVP_MD_CTX* mdState = nullptr;
+  if (!md || BIO_get_md_ctx(md.get(), &mdState) != 1 || EVP_MD_CTX_copy_ex(mdState, contentState) != 1)
+    return false;
+  CMS_SignerInfo* signer = sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms), 0);
+  if (CMS_SignerInfo_verify_content(signer, md.get()) == 1) return true;
+  // The reason CMS_verify gives for a content that does not match.
+  ERR_raise(ERR_LIB_CMS, CMS_R_CONTENT_VERIFY_ERROR);
+  return false;
 }
 
-TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy) {
+// The streamed digest's state over the content, when the signer digests with
+// its algorithm and it still holds the content's end.
+TMdCtxPtr StreamedContentState(CMS_ContentInfo* cms, const TAppendedSignature& parts, std::string_view file,
+                               const TTrailingDigest* streamed) {
+  if (!streamed || streamed->Size() != file.size()) return nullptr;
+  X509_ALGOR* digest = nullptr;
+  CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms), 0), nullptr, nullptr, &digest,
+                           nullptr);
+  const ASN1_OBJECT* oid = nullptr;
+  X509_ALGOR_get0(&oid, nullptr, nullptr, digest);
+  if (OBJ_obj2nid(oid) != NID_sha256) return nullptr;
+  return streamed->StateOver(parts.content.size());
+}
+
+TStatus Verify(std::string_view file, const TSignaturePolicy& policy, const TTrailingDigest* streamed) {
   if (policy.expectedSigner.empty()) return Fail("No expected signer is configured");
   TX509StackPtr anchors = ReadCertificates(policy.trustAnchorPem);
   if (!anchors || sk_X509_num(anchors.get()) == 0) return Fail("No signature trust anchor is configured");
@@ -128,7 +152,10 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
   X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
 
   TX509StackPtr known = ReadCertificates(policy.knownSignerCertsPem);
-  TBioPtr content(BIO_new_mem_buf(parts.content.data(), static_cast<int>(parts.content.size())));
+  const TMdCtxPtr contentState = StreamedContentState(cms.get(), parts, file, streamed);
+  // With the digest at hand CMS_verify checks all but the content, over none.
+  const int hashedHere = contentState ? 0 : static_cast<int>(parts.content.size());
+  TBioPtr content(BIO_new_mem_buf(parts.content.data(), hashedHere));
   // Handed a memory BIO, OpenSSL 3.0's CMS_verify reads a copy of it, which
   // it leaks when the signed data's digests cannot be set up; through a null
   // filter it reads the content in place.
@@ -136,7 +163,9 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
   if (!content || !reader || !known) return Fail("Out of memory");
   BIO_push(reader.get(), content.get());
   ERR_clear_error();
-  if (CMS_verify(cms.get(), known.get(), store.get(), reader.get(), nullptr, CMS_BINARY) != 1) {
+  const unsigned int flags = CMS_BINARY | (contentState ? CMS_NO_CONTENT_VERIFY : 0);
+  if (CMS_verify(cms.get(), known.get(), store.get(), reader.get(), nullptr, flags) != 1 ||
+      (contentState && !ContentMatchesDigest(cms.get(), contentState.get()))) {
     return Fail("The signature does not verify: " + TakeOpenSslError());
   }
 
@@ -144,11 +173,11 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
   CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms.get()), 0), nullptr,
                            &signer, nullptr, nullptr);
   if (!signer) return Fail("The signer's certificate was not found");
-  uint32_t flags = X509_get_extension_flags(signer);
-  if (!(flags & EXFLAG_XKUSAGE) || !(X509_get_extended_key_usage(signer) & XKU_CODE_SIGN)) {
+  const uint32_t extensions = X509_get_extension_flags(signer);
+  if (!(extensions & EXFLAG_XKUSAGE) || !(X509_get_extended_key_usage(signer) & XKU_CODE_SIGN)) {
     return Fail("The signer's certificate is not for code signing");
   }
-  if ((flags & EXFLAG_KUSAGE) && !(X509_get_key_usage(signer) & KU_DIGITAL_SIGNATURE)) {
+  if ((extensions & EXFLAG_KUSAGE) && !(X509_get_key_usage(signer) & KU_DIGITAL_SIGNATURE)) {
     return Fail("The signer's certificate may not make signatures");
   }
   std::string name = CommonName(signer);
@@ -158,10 +187,24 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
   return {};
 }
 
+}  // namespace
+
+TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy) {
+  return Verify(file, policy, nullptr);
+}
+
+TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy, const TTrailingDigest& streamed) {
+  return Verify(file, policy, &streamed);
+}
+
 TStatus VerifyCodeSignature(const std::string& path, const TSignaturePolicy& policy) {
   const auto file = TMappedFile::Open(path);
   if (!file) return file.ToStatus();
   return VerifySignedImage(file->Bytes(), policy);
+}
+
+TSignaturePolicy TSignaturePolicy::FromBuildSettings() {
+  return {settings::kSignerTrustAnchorPem, settings::kExpectedSigner, settings::kKnownSignerCertsPem};
 }
 
 }  // namespace mi::platform

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/result.h"
+#include "platform/trailing_digest.h"
 
 namespace mi::platform {
 
@@ -23,6 +24,13 @@ struct TSignaturePolicy {
 // certificate may be embedded or among the policy's known ones. The error
 // says why not, readably.
 TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy);
+
+// The same, taking the content's digest from streamed (fed with the same
+// bytes as file) instead of hashing the content again; the content is hashed
+// after all when streamed cannot give its digest (another algorithm, a
+// signature longer than the hold-back). Every verdict is that of the one-shot
+// check.
+TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy, const TTrailingDigest& streamed);
 
 // The same over the file at path, read through one descriptor opened without
 // following a link and mapped, never copied.

@@ -9,8 +9,18 @@
 namespace mi::platform {
 
 TResult<TMappedFile> TMappedFile::Open(const std::string& path) {
+  return Map(TUniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)), path);
+}
+
+TResult<TMappedFile> TMappedFile::OpenRunningProgram() {
+  // The kernel's link to the running image opens it even once its file has
+  // been deleted or replaced.
+  return Map(TUniqueFd(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC)), "the running program");
+}
+
+TResult<TMappedFile> TMappedFile::Map(TUniqueFd fd, const std::string& path) {
   TMappedFile file;
-  file.fd_.Reset(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  file.fd_ = std::move(fd);
   if (!file.fd_.Valid()) return ErrnoError("Cannot open " + path, errno);
   struct stat st {};
   if (::fstat(file.fd_.Get(), &st) != 0) return ErrnoError("Cannot read " + path, errno);

@@ -13,6 +13,8 @@ namespace mi::platform {
 class TMappedFile {
  public:
   static TResult<TMappedFile> Open(const std::string& path);
+  // The program file this process runs, whatever became of its path.
+  static TResult<TMappedFile> OpenRunningProgram();
 
   TMappedFile(TMappedFile&& other) noexcept;
   TMappedFile& operator=(TMappedFile&&) = delete;
@@ -25,6 +27,8 @@ class TMappedFile {
 
  private:
   TMappedFile() = default;
+  // path: what the errors call the file.
+  static TResult<TMappedFile> Map(TUniqueFd fd, const std::string& path);
 
   TUniqueFd fd_;
   void* data_ = nullptr;

@@ -62,27 +62,38 @@ class TReadOnlyMapping {
 
 }  // namespace
 
-TResult<TSealedImage> TSealedImage::Load(const std::string& path) {
+TResult<TSealedImage> TSealedImage::CreateEmpty() {
   TSealedImage image;
+  image.fd_.Reset(CreateExecutableMemoryFile());
+  if (!image.fd_.Valid()) return ErrnoError("Cannot make a memory file for the setup", errno);
+  return image;
+}
+
+TResult<TSealedImage> TSealedImage::Load(const std::string& path) {
   TUniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
   if (!file.Valid() || ::fstat(file.Get(), &st) != 0) return ErrnoError("Cannot open " + path, errno);
   if (!S_ISREG(st.st_mode)) return TError{path + " is not a regular file"};
-  image.fd_.Reset(CreateExecutableMemoryFile());
-  if (!image.fd_.Valid()) return ErrnoError("Cannot make a memory file for the setup", errno);
-  if (!CopyAll(file.Get(), image.fd_.Get(), st.st_size)) {
+  auto image = CreateEmpty();
+  if (!image) return image;
+  if (!CopyAll(file.Get(), image->fd_.Get(), st.st_size)) {
     return ErrnoError("Cannot copy " + path + " into memory", errno);
   }
-  // Shrinking stays allowed until the check has found the signed content.
-  if (::fcntl(image.fd_.Get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW) != 0) {
-    return ErrnoError("Cannot seal the setup in memory", errno);
-  }
-  char head[2] = {};
-  image.script_ = ::pread(image.fd_.Get(), head, 2, 0) == 2 && head[0] == '#' && head[1] == '!';
+  if (auto sealed = image->SealWritten(); !sealed) return sealed.Error();
   return image;
 }
 
-TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy) {
+TStatus TSealedImage::SealWritten() {
+  // Shrinking stays allowed until the check has found the signed content.
+  if (::fcntl(fd_.Get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW) != 0) {
+    return ErrnoError("Cannot seal the setup in memory", errno);
+  }
+  char head[2] = {};
+  script_ = ::pread(fd_.Get(), head, 2, 0) == 2 && head[0] == '#' && head[1] == '!';
+  return {};
+}
+
+TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TTrailingDigest* streamed) {
   if (verified_) return {};
   struct stat st {};
   if (::fstat(fd_.Get(), &st) != 0) return ErrnoError("Cannot read the setup in memory", errno);
@@ -90,7 +101,9 @@ TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy)
   {
     TReadOnlyMapping bytes(fd_.Get(), static_cast<size_t>(st.st_size));
     if (!bytes.Ok()) return ErrnoError("Cannot read the setup in memory", errno);
-    if (TStatus verdict = VerifySignedImage(bytes.Bytes(), policy); !verdict) return verdict;
+    const TStatus verdict =
+        streamed ? VerifySignedImage(bytes.Bytes(), policy, *streamed) : VerifySignedImage(bytes.Bytes(), policy);
+    if (!verdict) return verdict;
     contentSize = FindAppendedSignature(bytes.Bytes())->content.size();
   }
   if (::ftruncate(fd_.Get(), static_cast<off_t>(contentSize)) != 0 ||

@@ -8,19 +8,25 @@
 
 namespace mi::platform {
 
-// A downloaded program copied into an anonymous memory file that is sealed
-// against writes before it is checked, so the bytes that were checked are the
-// bytes that run, whatever happens to the file on disk afterwards.
+// A downloaded program in an anonymous memory file that is sealed against
+// writes before it is checked, so the bytes that were checked are the bytes
+// that run; no file on disk ever holds them.
 class TSealedImage {
  public:
+  // An empty memory file for a download to write into (Fd()).
+  static TResult<TSealedImage> CreateEmpty();
   // Copies the regular file at path (no link followed) into a memory file
   // sealed against writing and growing.
   static TResult<TSealedImage> Load(const std::string& path);
 
-  // Checks the appended signature over the sealed bytes; when it is valid,
-  // cuts the image down to the signed content and seals it for good, so
-  // nothing outside the signed bytes (certificates, unsigned attributes) runs.
-  TStatus VerifyAndKeepSignedContent(const TSignaturePolicy& policy);
+  // Once everything is written: sealed against writing and growing.
+  TStatus SealWritten();
+
+  // Checks the appended signature over the sealed bytes (with the digest
+  // streamed from the same bytes, when given); when it is valid, cuts the
+  // image down to the signed content and seals it for good, so nothing
+  // outside the signed bytes (certificates, unsigned attributes) runs.
+  TStatus VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TTrailingDigest* streamed = nullptr);
 
   // True once VerifyAndKeepSignedContent accepted the image.
   bool Verified() const { return verified_; }

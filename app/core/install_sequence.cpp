@@ -15,6 +15,7 @@
 #include "app/core/web_address.h"
 #include "platform/exception_class_name.h"
 #include "net/downloader.h"
+#include "net/memory_file_target.h"
 #include "net/url.h"
 #include "platform/process.h"
 #include "platform/process_exit.h"
@@ -38,22 +39,6 @@ constexpr int kCloseApplicationMessage = 1221;  // WM_USER + 197
 // How long the running application may take to close before the setup starts
 // anyway.
 constexpr auto kApplicationCloseWait = std::chrono::seconds(30);
-
-void DeleteFileIfExists(const std::string& path) {
-  if (!path.empty()) ::unlink(path.c_str());
-}
-
-// Deletes the setup file on every way out of the sequence.
-class TSetupFileGuard {
- public:
-  explicit TSetupFileGuard(std::string path) : path_(std::move(path)) {}
-  ~TSetupFileGuard() { DeleteFileIfExists(path_); }
-  TSetupFileGuard(const TSetupFileGuard&) = delete;
-  TSetupFileGuard& operator=(const TSetupFileGuard&) = delete;
-
- private:
-  std::string path_;
-};
 
 // Runs the checked setup image on its own thread; the UI thread waits for it
 // while handling its messages.
@@ -102,7 +87,7 @@ std::string TInstallSequence::CreateTempSetupFileName() {
   if (!folder) throw std::runtime_error(folder.ErrorText());
   auto file = mi::platform::CreateUniqueTempFile(*folder, "qx_");
   if (!file) throw std::runtime_error(file.ErrorText());
-  DeleteFileIfExists(*file);
+  ::unlink(file->c_str());
   std::string path = *file;
   const auto dot = path.rfind('.');
   return path.substr(0, dot) + ".exe";
@@ -126,8 +111,10 @@ void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButto
   view_.StartProgress("Downloading");
   view_.ShowPage(TWizardPage::kProgress);
 
+  // The setup never touches the disk: it is downloaded into memory and run
+  // from there under this name.
   const std::string path = CreateTempSetupFileName();
-  TSetupFileGuard setupFile(path);
+  mi::net::TMemoryFileTarget download;
 
   std::string errorText;
   if (!IsWebAddress(address)) {
@@ -136,7 +123,7 @@ void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButto
   } else {
     // The downloader lives for this step only; it is known while it runs,
     // so a confirmed exit can stop it.
-    mi::net::TDownloader downloader(address, path);
+    mi::net::TDownloader downloader(address, download);
     downloader_ = &downloader;
     struct TForget {
       mi::net::TDownloader*& field;
@@ -152,9 +139,9 @@ void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButto
     downloader.StartDownload();
   }
 
-  // The file goes before the start pages show: a warning waits for the user.
-  auto giveUp = [&path, this](const std::string& warning) {
-    DeleteFileIfExists(path);
+  // The download goes before the start pages show: a warning waits for the user.
+  auto giveUp = [&download, this](const std::string& warning) {
+    download.Discard();
     ReturnToStartPage(view_, warning);
   };
   if (view_.CancelPressed()) {
@@ -174,8 +161,7 @@ void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButto
   view_.SetCancelPressed(false);
   view_.HideMarqueeCancel();
 
-  mi::platform::TSealedImage image;
-  const auto verdict = VerifySetupFile(path, image);
+  const auto verdict = VerifySetupFile(download);
   if (!verdict.empty()) {
     giveUp("The downloaded setup failed verification and was deleted.\r\n" + verdict);
     return;
@@ -183,9 +169,8 @@ void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButto
   // Only now that the new setup is known good may the running one go.
   CloseRunningApplication(closeWindowId);
   std::string setupError;
-  if (RunSetupAndWait(image, path, setupError)) {
+  if (RunSetupAndWait(*download.Image(), path, setupError)) {
     LaunchInstalledProduct();
-    DeleteFileIfExists(path);
     mi::platform::RemoveOwnTempFolder();
     mi::platform::EndProcess(0);
     return;
@@ -197,21 +182,16 @@ void TInstallSequence::StopRunningDownload() {
   if (downloader_) downloader_->StopDownload();
 }
 
-std::string TInstallSequence::VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image) {
-  // A large setup takes a moment to copy and hash; the window keeps answering
-  // meanwhile.
+std::string TInstallSequence::VerifySetupFile(mi::net::TMemoryFileTarget& download) {
+  auto& image = download.Image();
+  if (!image) return "The setup was not downloaded";
+  // A signature the digest could not follow means hashing the whole setup;
+  // the window keeps answering meanwhile.
   mi::platform::TStatus verdict;
   const auto policy = product_.signaturePolicy;
   mi::platform::RunBesideUiLoop("mi-setup-check", [&] {
-    auto loaded = mi::platform::TSealedImage::Load(fileName);
-    // The file on disk is done with: what runs is the sealed copy.
-    DeleteFileIfExists(fileName);
-    if (!loaded) {
-      verdict = loaded.ToStatus();
-      return;
-    }
-    image = std::move(loaded).Value();
-    verdict = image.VerifyAndKeepSignedContent(policy);
+    verdict = image->SealWritten();
+    if (verdict) verdict = image->VerifyAndKeepSignedContent(policy, &download.Digest());
   });
   if (verdict) return {};
   return verdict.ErrorText().empty() ? "The signature is not valid" : verdict.ErrorText();

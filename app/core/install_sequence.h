@@ -7,6 +7,7 @@
 
 namespace mi::net {
 class TDownloader;
+class TMemoryFileTarget;
 }
 namespace mi::platform {
 class TSealedImage;
@@ -35,12 +36,14 @@ class TInstallSequence {
   // Stops the download in progress, if any, before the process ends.
   void StopRunningDownload();
 
-  // A new path "qx_<hex>.exe" in the installer's own temporary folder; no file is there.
+  // A new path "qx_<hex>.exe" in the installer's own temporary folder, the
+  // name the setup is run under; no file is there.
   static std::string CreateTempSetupFileName();
-  // Empty when the file carries a valid signature of the expected signer,
-  // otherwise why not. The file is loaded into image, which is sealed before
-  // the check and then holds only the signed content; the file is deleted.
-  std::string VerifySetupFile(const std::string& fileName, mi::platform::TSealedImage& image);
+  // Empty when the downloaded setup carries a valid signature of the
+  // expected signer, otherwise why not. Its memory file is sealed before the
+  // check, which takes the digest made as it arrived; once accepted it holds
+  // only the signed content.
+  std::string VerifySetupFile(mi::net::TMemoryFileTarget& download);
   // Runs the checked image silently (fileName is the name it is given) and
   // waits; true when it ran and ended with code 0.
   static bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,

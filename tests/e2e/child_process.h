@@ -23,6 +23,7 @@ class TChildProcess {
   TChildProcess& operator=(const TChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // The next line of its output without the newline; nullopt at the end or after `timeout`.
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout);
   // Its exit code once it has ended, waiting up to `timeout`; nullopt while it runs.

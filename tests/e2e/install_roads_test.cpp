@@ -1,6 +1,7 @@
 // The built installer against maker-services, demo-setup and demo-app under
 // the test display, driven through the X server as a person would.
 #include <httplib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,27 @@ class InstallRoadsTest : public ::testing::Test {
     return found;
   }
 
+  // Bytes of the setup downloaded so far into the installer's memory file
+  // (its descriptors show it as "/memfd:setup"); 0 before it has one.
+  static std::uintmax_t DownloadedBytes(const TChildProcess& installer) {
+    const fs::path fds = "/proc/" + std::to_string(installer.Pid()) + "/fd";
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(fds, ignored)) {
+      if (fs::read_symlink(entry.path(), ignored).string().rfind("/memfd:setup", 0) != 0) continue;
+      struct stat st{};
+      if (::stat(entry.path().c_str(), &st) == 0 && st.st_size > 0) return static_cast<std::uintmax_t>(st.st_size);
+    }
+    return 0;
+  }
+  // The private folders of installers below the temporary folder.
+  std::vector<fs::path> InstallerFolders() const {
+    std::vector<fs::path> found;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(tmp_, ignored))
+      if (entry.is_directory() && entry.path().filename().string().rfind("mi-", 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+
   void InstallDemoApp() {
     TChildProcess setup({MI_BUILD_DIR "/tools/demo-setup/demo-setup", "/VERYSILENT"}, Environment());
     ASSERT_EQ(setup.Wait(30s), 0);
@@ -366,32 +388,34 @@ TEST_F(InstallRoadsTest, AnUnusableTemporaryFolderIsNamedInAWarning) {
   EXPECT_TRUE(InstallerSays("warning: No private temporary folder"));
 }
 
-// A killed installer's setup file goes when the next one starts; a running
-// installer's file is left alone.
-TEST_F(InstallRoadsTest, LeftoverSetupFilesOfEndedInstallersAreRemovedAtStart) {
+// The setup downloads into memory: a killed installer leaves no setup file,
+// and its private folder goes when the next one starts; a running
+// installer's folder is left alone.
+TEST_F(InstallRoadsTest, KilledInstallersLeaveNoSetupFileAndTheirFolderGoesAtTheNextStart) {
   Control("/control/download", {{"rate", "20000"}});
   StartInstaller();
   ProceedOnTheAgreementPage();
-  ASSERT_TRUE(Eventually([&] { return !SetupFiles().empty() && fs::file_size(SetupFiles().front()) > 0; }));
-  const fs::path downloading = SetupFiles().front();
+  ASSERT_TRUE(Eventually([&] { return DownloadedBytes(*installer_) > 0; }));
+  EXPECT_TRUE(SetupFiles().empty()) << "the download reached the disk";
+  ASSERT_EQ(InstallerFolders().size(), 1u);
+  const fs::path folder = InstallerFolders().front();
 
   TChildProcess second({MI_BUILD_DIR "/mini-installer"}, Environment());
   ASSERT_TRUE(Eventually([&] { return CountWindows(kNormalTitle) == 2; }));
-  EXPECT_TRUE(fs::exists(downloading)) << "a running installer's file was taken";
+  EXPECT_TRUE(fs::exists(folder)) << "a running installer's folder was taken";
 
   // Ended by a signal, the first installer cleans nothing up.
   installer_.reset();
-  EXPECT_TRUE(fs::exists(downloading));
+  EXPECT_TRUE(SetupFiles().empty());
   TChildProcess third({MI_BUILD_DIR "/mini-installer"}, Environment());
-  EXPECT_TRUE(Eventually([&] { return !fs::exists(downloading); }));
-  EXPECT_FALSE(fs::exists(downloading.parent_path())) << "the ended installer's folder is left";
+  EXPECT_TRUE(Eventually([&] { return !fs::exists(folder); })) << "the ended installer's folder is left";
 }
 
 TEST_F(InstallRoadsTest, ConfirmedCancelDuringTheDownloadRemovesThePartialFileAndEnds) {
   Control("/control/download", {{"rate", "40000"}});
   StartInstaller();
   ProceedOnTheAgreementPage();
-  ASSERT_TRUE(Eventually([&] { return !SetupFiles().empty() && fs::file_size(SetupFiles().front()) > 0; }));
+  ASSERT_TRUE(Eventually([&] { return DownloadedBytes(*installer_) > 0; }));
 
   ClickAt(FindWindow(kNormalTitle), kDownloadCancel);
   AnswerYes();
@@ -407,7 +431,7 @@ TEST_F(InstallRoadsTest, DownloadPageShowsTheServicesAdsAndCountsTheirViews) {
   Control("/control/download", {{"rate", "40000"}});
   StartInstaller();
   ProceedOnTheAgreementPage();
-  ASSERT_TRUE(Eventually([&] { return !SetupFiles().empty() && fs::file_size(SetupFiles().front()) > 0; }));
+  ASSERT_TRUE(Eventually([&] { return DownloadedBytes(*installer_) > 0; }));
 
   // One showing at once, the next one ten seconds later.
   EXPECT_TRUE(Eventually([&] { return AdCounter("beacons") >= 2; }, 40s)) << AdStatus();

@@ -126,8 +126,8 @@ TEST_F(InstallSequenceTest, EveryWayEndsWithItsWarningOrTheProduct) {
   } cases[] = {
       {"not a web address", "ftp://127.0.0.1/setup.exe", "",
        kAntivirusHint + "\r\nThe download address is not an http or https address", false},
-      {"larger than the disk", server_.Url("/setup.exe"), "<huge>",
-       kAntivirusHint + "\r\nThere is not enough free disk space for the download: 1152921504606846976 bytes", false},
+      {"larger than memory", server_.Url("/setup.exe"), "<huge>",
+       kAntivirusHint + "\r\nThere is not enough free memory for the download: 1152921504606846976 bytes", false},
       {"unsigned", server_.Url("/setup.exe"), "#!/bin/sh\nexit 0\n",
        "The downloaded setup failed verification and was deleted.\r\n", false},
       {"signed, setup fails", server_.Url("/setup.exe"), SignedSetup(3), "The setup failed with exit code 3", true},

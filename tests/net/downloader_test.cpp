@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "net/download_thread.h"
+#include "net/memory_file_target.h"
 #include "net/http_request.h"
 #include "net/win_inet_error.h"
 #include "net/worker_fixture.h"
@@ -116,9 +117,35 @@ TEST_F(DownloaderTest, TruncatedAttemptsLeaveOnlyTheSuccessfulBytes) {
   EXPECT_EQ(http_.FlakyHits(), 3);
 }
 
+// Into memory the same: each attempt starts a new memory file and digest, so
+// both hold only the successful attempt's bytes; a length that cannot fit in
+// memory is refused before a byte is written.
+TEST_F(DownloaderTest, IntoMemoryEachAttemptStartsAfresh) {
+  http_.SetFailCount(2);
+  std::string error;
+  TMemoryFileTarget memory;
+  TDownloader(http_.Url("/flaky?drop=1&chunks=3"), memory).SetRetryTimeout(30).SetErrorStr(&error).StartDownload();
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(http_.FlakyHits(), 3);
+  const std::string expected = mi::test::PatternBytes(3 * 16384);
+  ASSERT_TRUE(memory.Image());
+  EXPECT_EQ(mi::test::ReadWholeFile("/proc/self/fd/" + std::to_string(memory.Image()->Fd())), expected);
+  EXPECT_EQ(memory.Digest().Size(), expected.size());
+  EXPECT_FALSE(FileExists());
+
+  mi::test::TRawServer huge("HTTP/1.1 200 OK\r\nContent-Length: 1152921504606846976\r\n\r\nabc");
+  TDownloader(huge.Url("/setup.exe"), memory).SetRetryTimeout(30).SetErrorStr(&error).StartDownload();
+  EXPECT_EQ(error.rfind("There is not enough free memory for the download: 1152921504606846976 bytes are needed, ", 0),
+            0u)
+      << error;
+  EXPECT_EQ(memory.Digest().Size(), 0u);
+  EXPECT_EQ(reported_, std::vector<std::string>{"EWriteError"});
+}
+
 // Servers that keep failing in a way that restarts the window, or that send
 // too slowly to finish: the download ends after its failed attempts, with
-// the last failure's message, each attempt after a pause.
+// the last failure's message, each attempt after a pause, and, as at the
+// retry window's end, no exception hit.
 TEST_F(DownloaderTest, DownloadsThatKeepFailingEnd) {
   struct Case {
     std::string path;
@@ -142,7 +169,7 @@ TEST_F(DownloaderTest, DownloadsThatKeepFailingEnd) {
     downloader.StartDownload();
     EXPECT_EQ(error, WinInetErrorText(c.code)) << c.path;
     EXPECT_EQ(http_.Hits(c.path), 3) << c.path;
-    EXPECT_EQ(reported_, std::vector<std::string>{"EWinInetException_" + std::to_string(c.code)});
+    EXPECT_TRUE(reported_.empty()) << c.path << ": " << (reported_.empty() ? "" : reported_[0]);
   }
 }
 
@@ -213,7 +240,7 @@ TEST_F(DownloaderTest, ClosingReportFaultIsAFailedAttempt) {
     EXPECT_EQ(server.Hits("/ok"), attempts);
     if (attempts == 1) {
       EXPECT_EQ(error, "the gauge is gone");
-      EXPECT_EQ(reported_.size(), 1u);
+      EXPECT_TRUE(reported_.empty()) << "out of attempts is the window's end";
     } else {
       EXPECT_EQ(error, "");
       EXPECT_EQ(FileText(), "hello world");

@@ -17,7 +17,9 @@
 namespace {
 
 using mi::platform::TSignaturePolicy;
+using mi::platform::TTrailingDigest;
 using mi::platform::VerifyCodeSignature;
+using mi::platform::VerifySignedImage;
 using mi::test::ReadWholeFile;
 using mi::test::TScratchDir;
 using mi::test::WriteWholeFile;
@@ -40,10 +42,10 @@ class CodeSignatureTest : public mi::test::TSigningPkiTest {
   }
 
   // The content with a DER signature made by openssl directly, and the trailer.
-  static std::string SignedWithOptions(const std::string& options) {
+  static std::string SignedWithOptions(const std::string& options, bool signedAttributes = false) {
     std::string der = Path("custom.der");
-    Run("openssl cms -sign -binary -noattr -outform DER -in '" + Path("content.bin") + "' -out '" + der +
-        "' " + options);
+    Run(std::string("openssl cms -sign -binary ") + (signedAttributes ? "" : "-noattr ") + "-outform DER -in '" +
+        Path("content.bin") + "' -out '" + der + "' " + options);
     return mi::test::WithAppendedSignature(ReadWholeFile(Path("content.bin")), ReadWholeFile(der));
   }
 
@@ -69,6 +71,9 @@ TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
   lengthPlusOne[TrailerStart(good) + 11] = static_cast<char>(lengthPlusOne[TrailerStart(good) + 11] + 1);
   std::string otherIdType = good;
   otherIdType[TrailerStart(good) + 2] = 1;
+  const std::string withAttributes = SignedWithOptions("-md sha256 " + Signer("good"), true);
+  std::string withAttributesFlipped = withAttributes;
+  withAttributesFlipped[10] ^= 0x01;
 
   struct Case {
     const char* what;
@@ -94,6 +99,8 @@ TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
       {"empty file", "", Policy(), "no appended signature"},
       {"SHA-1 digest", SignedWithOptions("-md sha1 " + Signer("good")), Policy(), "weaker than SHA-256"},
       {"SHA-512 digest", SignedWithOptions("-md sha512 " + Signer("good")), Policy(), nullptr},
+      {"signed attributes", withAttributes, Policy(), nullptr},
+      {"signed attributes, one byte of content changed", withAttributesFlipped, Policy(), "does not verify"},
       {"two signers", SignedWithOptions("-md sha256 " + Signer("good") + Signer("wrong-name")), Policy(),
        "exactly one signer"},
       {"content inside the signature", SignedWithOptions("-md sha256 -nodetach " + Signer("good")), Policy(),
@@ -112,6 +119,17 @@ TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
     } else {
       EXPECT_FALSE(verdict) << c.what;
       EXPECT_NE(verdict.ErrorText().find(c.reason), std::string::npos) << c.what << ": " << verdict.ErrorText();
+    }
+    // The digest made as the bytes arrived gives the same verdict, whether
+    // it holds the content's end (the default hold-back) or had to hash
+    // past it (a hold-back shorter than the signature).
+    for (const std::size_t heldBack : {TTrailingDigest::kHeldBackBytes, std::size_t{16}}) {
+      TTrailingDigest streamed(heldBack);
+      for (std::size_t at = 0; at < c.file.size(); at += 16384)
+        streamed.Update(std::string_view(c.file).substr(at, 16384));
+      const auto streamedVerdict = VerifySignedImage(c.file, c.policy, streamed);
+      EXPECT_EQ(streamedVerdict.Ok(), verdict.Ok()) << c.what << ", held back " << heldBack;
+      EXPECT_EQ(streamedVerdict.ErrorText(), verdict.ErrorText()) << c.what << ", held back " << heldBack;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include "diag/version_record.h"
 #include "diag/version_text.h"
 #include "support/file_text.h"
+#include "mi/test_paths.h"
 
 namespace mi::diag {
 namespace {
@@ -36,6 +38,23 @@ TEST_F(VersionTextTest, ReadsTheRecordOfTheOwnFileAndOfAnyCopy) {
     EXPECT_EQ(GetFileVersionText(path, true), "2.7.0 (Build: 41)") << path;
     EXPECT_EQ(GetFileVersionText(path, false), "2.7.0.41") << path;
   }
+}
+
+// The running program's version holds once its file has been deleted, as an
+// update may do while it runs.
+TEST_F(VersionTextTest, TheRunningProgramKeepsItsVersionOnceItsFileIsGone) {
+  const fs::path copy = dir_ / "probe to delete";
+  fs::copy_file(MI_VERSION_TEXT_PROBE, copy);
+  fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
+  const std::string command = "'" + copy.string() + "' '" + copy.string() + "'";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof(line), out) != nullptr;
+  EXPECT_EQ(::pclose(out), 0);
+  ASSERT_TRUE(read);
+  EXPECT_STREQ(line, "2.7.0.41\n");
+  EXPECT_FALSE(fs::exists(copy));
 }
 
 TEST_F(VersionTextTest, MissingDirectoryAndRecordless) {

@@ -1,0 +1,51 @@
+#include "platform/trailing_digest.h"
+
+namespace mi::platform {
+
+TTrailingDigest::TTrailingDigest(std::size_t heldBack) : heldBack_(heldBack) { Reset(); }
+
+void TTrailingDigest::Reset() {
+  state_.reset(EVP_MD_CTX_new());
+  failed_ = !state_ || EVP_DigestInit_ex(state_.get(), EVP_sha256(), nullptr) != 1;
+  hashed_ = 0;
+  held_.clear();
+  held_.reserve(heldBack_);
+}
+
+void TTrailingDigest::Hash(const char* data, std::size_t size) {
+  if (size == 0) return;
+  if (!failed_ && EVP_DigestUpdate(state_.get(), data, size) != 1) failed_ = true;
+  hashed_ += size;
+}
+
+void TTrailingDigest::Update(std::string_view bytes) {
+  const std::size_t pending = held_.size() + bytes.size();
+  if (pending <= heldBack_) {
+    held_.append(bytes);
+    return;
+  }
+  std::size_t toHash = pending - heldBack_;
+  if (toHash >= held_.size()) {
+    // All that was held goes, and the front of the new bytes straight from
+    // them; the hold-back is refilled from their tail.
+    Hash(held_.data(), held_.size());
+    toHash -= held_.size();
+    Hash(bytes.data(), toHash);
+    held_.assign(bytes.substr(toHash));
+  } else {
+    Hash(held_.data(), toHash);
+    held_.erase(0, toHash);
+    held_.append(bytes);
+  }
+}
+
+TMdCtxPtr TTrailingDigest::StateOver(std::uint64_t contentSize) const {
+  if (failed_ || contentSize < hashed_ || contentSize > Size()) return nullptr;
+  TMdCtxPtr copy(EVP_MD_CTX_new());
+  if (!copy || EVP_MD_CTX_copy_ex(copy.get(), state_.get()) != 1) return nullptr;
+  const auto rest = static_cast<std::size_t>(contentSize - hashed_);
+  if (rest > 0 && EVP_DigestUpdate(copy.get(), held_.data(), rest) != 1) return nullptr;
+  return copy;
+}
+
+}  // namespace mi::platform
