@@ -15,6 +15,7 @@
 #include "net/requester.h"
 #include "net/worker_fixture.h"
 #include "support/file_text.h"
+#include "support/stderr_capture.h"
 #include "support/scratch_dir.h"
 #include "support/ui_wait.h"
 
@@ -71,9 +72,31 @@ TEST(ProxySettingsTest, NoProxyLists) {
       {"other.example,MAKER.example", "Maker.Example", 80, true},
       {"maker.example:8443", "maker.example", 443, false},
       {"maker.example:443", "maker.example", 443, true},
+      // A port alone names no host: skipped, the rest still read.
+      {":443", "maker.example", 443, false},
+      {":443, maker.example", "maker.example", 443, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NoProxyMatches(c.list, c.host, c.port), c.bypass) << c.list << " / " << c.host;
+}
+
+// An automatic configuration script sees an https address only as scheme,
+// host and port; the proxy of a plain one sees all of it anyway.
+TEST(ProxySettingsTest, AddressGivenToTheDesktopLookup) {
+  struct Case {
+    std::string url;
+    bool secure;
+    std::string host;
+    long port;
+    std::string looked;
+  };
+  const Case cases[] = {
+      {"https://dl.example/setup.exe?token=abc", true, "dl.example", 443, "https://dl.example:443/"},
+      {"https://dl.example:8443/a/b", true, "dl.example", 8443, "https://dl.example:8443/"},
+      {"https://dl.example/", true, "dl.example", 0, "https://dl.example:443/"},
+      {"http://dl.example/a?b=c", false, "dl.example", 0, "http://dl.example/a?b=c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LookupAddress(c.url, c.secure, c.host, c.port), c.looked) << c.url;
 }
 
 TEST(ProxySettingsTest, EnvironmentVariables) {
@@ -187,6 +210,85 @@ TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
   const auto got = request.Get(https_.Url("/ok"), "", out);
   EXPECT_EQ(got.ErrorText(), "Proxy Authentication Required");
   EXPECT_EQ(got.ErrorCode(), 0);
+}
+
+// A site behind the tunnel that answers 407 is the site refusing: no proxy
+// login is asked for and the kept one stays.
+TEST_F(ProxyTest, SiteAnswering407InsideTheTunnelIsTheSitesReply) {
+  UseProxy(proxy_.Address());
+  const std::string key = ProxyKey("http://127.0.0.1:" + std::to_string(proxy_.Port()));
+  StoreCredentials(key, Right());
+  THttpRequest request;
+  request.SetCredentialsProvider(Answers({std::nullopt}));
+  std::string out;
+  const auto got = request.Get(https_.Url("/status?code=407&realm=Site%20realm"), "", out);
+  EXPECT_EQ(got.ErrorText(), "Proxy Authentication Required");
+  EXPECT_TRUE(asks_.empty());
+  ASSERT_TRUE(StoredCredentials(key));
+  EXPECT_EQ(StoredCredentials(key)->password, proxy_.Password());
+}
+
+// Plain http through a proxy that refuses a wrong login with 401 in its own
+// realm: that is the proxy asking again, never a server login.
+TEST_F(ProxyTest, ProxyRefusingWithA401OnPlainHttpAsksForTheProxysLogin) {
+  UseProxy(proxy_.Address());
+  const std::string key = ProxyKey("http://127.0.0.1:" + std::to_string(proxy_.Port()));
+  const TCredentials wrong(proxy_.User(), "wrong");
+  struct Case {
+    const char* what;
+    std::optional<TCredentials> kept;
+    std::vector<std::optional<TCredentials>> answers;
+    std::size_t asks;
+  };
+  const Case cases[] = {
+      {"wrong, then right", std::nullopt, {wrong, Right()}, 2},
+      {"kept wrong one, then right", wrong, {Right()}, 1},
+      {"wrong twice, then right", std::nullopt, {wrong, wrong, Right()}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetAllCredentials();
+    asks_.clear();
+    if (c.kept) StoreCredentials(key, *c.kept);
+    THttpRequest request;
+    request.SetCredentialsProvider(Answers(c.answers));
+    std::string out;
+    const auto got = request.Get(http_.Url("/ok"), "", out);
+    EXPECT_TRUE(got) << got.ErrorText();
+    EXPECT_EQ(out, "hello world");
+    ASSERT_EQ(asks_.size(), c.asks);
+    for (const auto& ask : asks_) EXPECT_TRUE(ask.proxy) << ask.status;
+    EXPECT_EQ(StoredCredentials(key)->password, proxy_.Password());
+  }
+  // The server behind the proxy asking in a realm of its own is still the
+  // server; the proxy's login stays.
+  asks_.clear();
+  THttpRequest request;
+  request.SetCredentialsProvider(Answers({TCredentials("user", "secret")}));
+  std::string out;
+  const auto got = request.Get(http_.Url("/auth"), "", out);
+  EXPECT_TRUE(got) << got.ErrorText();
+  ASSERT_EQ(asks_.size(), 1u);
+  EXPECT_FALSE(asks_[0].proxy);
+  EXPECT_EQ(asks_[0].realm, "loopback");
+  EXPECT_EQ(StoredCredentials(key)->password, proxy_.Password());
+}
+
+// A setting that is no usable proxy fails the request at the proxy; its
+// password never reaches standard error through libcurl's message.
+TEST_F(ProxyTest, UnusableSettingKeepsItsPasswordToItself) {
+  for (const char* setting : {"ftp://jo:s3cret@proxy.invalid:21", "http://jo:s3cret@proxy.invalid:99999",
+                              "http://jo:s3cret@:3128", "gopher://jo:p@s3cret@proxy.invalid"}) {
+    TScopedEnv proxy("http_proxy", setting);
+    mi::test::TStderrCapture captured;
+    THttpRequest request;
+    std::string out;
+    EXPECT_FALSE(request.Get(http_.Url("/ok"), "", out)) << setting;
+    const std::string written = captured.Text();
+    EXPECT_NE(written, "") << setting;
+    EXPECT_EQ(written.find("s3cret"), std::string::npos) << written;
+  }
+  EXPECT_EQ(http_.Hits("/ok"), 0);
 }
 
 TEST_F(ProxyTest, NoProxyGoesAround) {
