@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/credentials.h"
@@ -13,6 +15,8 @@
 #include "net/loopback_proxy.h"
 #include "net/proxy_config.h"
 #include "net/requester.h"
+#include "net/session_bus.h"
+#include "net/desktop_proxy.h"
 #include "net/worker_fixture.h"
 #include "support/file_text.h"
 #include "support/stderr_capture.h"
@@ -146,6 +150,26 @@ class ProxyTest : public mi::test::WorkerTest {
     };
   }
   TCredentials Right() const { return {proxy_.User(), proxy_.Password()}; }
+  // The GNOME desktop's proxy settings, in memory: mode "manual" names the
+  // test proxy for http and https, "auto" the configuration script's address.
+  void UseDesktopSettings(const char* mode, const std::string& autoconfigUrl) {
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"GSETTINGS_BACKEND", "memory"},
+                                      {"XDG_CURRENT_DESKTOP", "GNOME"},
+                                      {"GIO_USE_PROXY_RESOLVER", "gnome"}})
+      env_.push_back(std::make_unique<TScopedEnv>(name, value));
+    std::unique_ptr<GSettings, decltype(&g_object_unref)> settings(g_settings_new("org.gnome.system.proxy"),
+                                                                   &g_object_unref);
+    const char* const noHosts[] = {nullptr};
+    g_settings_set_strv(settings.get(), "ignore-hosts", noHosts);
+    for (const char* child : {"org.gnome.system.proxy.http", "org.gnome.system.proxy.https"}) {
+      std::unique_ptr<GSettings, decltype(&g_object_unref)> scheme(g_settings_new(child), &g_object_unref);
+      g_settings_set_string(scheme.get(), "host", "127.0.0.1");
+      g_settings_set_int(scheme.get(), "port", proxy_.Port());
+    }
+    g_settings_set_string(settings.get(), "autoconfig-url", autoconfigUrl.c_str());
+    g_settings_set_string(settings.get(), "mode", mode);
+    g_settings_sync();
+  }
 
   TLoopbackProxy proxy_;
   TLoopbackServer https_{true};
@@ -310,21 +334,7 @@ TEST_F(ProxyTest, NoProxyGoesAround) {
 // The desktop's settings through GIO, with GSettings kept in memory; the
 // environment wins where it names a proxy.
 TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
-  TScopedEnv backend("GSETTINGS_BACKEND", "memory"), desktop("XDG_CURRENT_DESKTOP", "GNOME");
-  TScopedEnv resolver("GIO_USE_PROXY_RESOLVER", "gnome");
-  {
-    std::unique_ptr<GSettings, decltype(&g_object_unref)> settings(g_settings_new("org.gnome.system.proxy"),
-                                                                   &g_object_unref);
-    const char* const noHosts[] = {nullptr};
-    g_settings_set_strv(settings.get(), "ignore-hosts", noHosts);
-    for (const char* child : {"org.gnome.system.proxy.http", "org.gnome.system.proxy.https"}) {
-      std::unique_ptr<GSettings, decltype(&g_object_unref)> scheme(g_settings_new(child), &g_object_unref);
-      g_settings_set_string(scheme.get(), "host", "127.0.0.1");
-      g_settings_set_int(scheme.get(), "port", proxy_.Port());
-    }
-    g_settings_set_string(settings.get(), "mode", "manual");
-    g_settings_sync();
-  }
+  UseDesktopSettings("manual", "");
   for (TLoopbackServer* server : {&http_, &https_}) {
     THttpRequest request;
     request.SetCredentialsProvider(Answers({Right()}));
@@ -344,6 +354,49 @@ TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
   EXPECT_TRUE(got) << got.ErrorText();
   EXPECT_EQ(open.Requests("CONNECT"), 1);
   EXPECT_EQ(proxy_.Requests(), viaDesktop);
+}
+
+// An automatic configuration script that never returns holds a request only
+// for the lookup's short limit, and a cancel ends it at once.
+TEST_F(ProxyTest, StalledConfigurationScriptIsCutShortAndCancellable) {
+  mi::test::TSessionBus bus;
+  mi::test::TPacRunnerStandIn runner(bus, [](const std::string&) { return std::vector<std::string>(); });
+  UseDesktopSettings("auto", http_.Url("/proxy.pac"));
+  const auto started = std::chrono::steady_clock::now();
+  THttpRequest request;
+  std::string out;
+  const auto got = request.Get(https_.Url("/ok"), "", out);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(got) << got.ErrorText();  // given up: straight to the server
+  EXPECT_LT(took, kProxyLookupLimit + std::chrono::seconds(3)) << "the resolver's own 25 s were waited out";
+
+  THttpRequest cancelled;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancelled.Cancel();
+  });
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_EQ(cancelled.Get(https_.Url("/ok"), "", out).ErrorText(), "Request has been cancelled");
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - again, kProxyLookupLimit);
+  EXPECT_EQ(runner.Lookups().size(), 2u);
+  EXPECT_EQ(proxy_.Requests(), 0);
+}
+
+// The script learns scheme, host and port of an https address, never its
+// path or query; it is obeyed.
+TEST_F(ProxyTest, ConfigurationScriptSeesOnlyTheHttpsOrigin) {
+  mi::test::TSessionBus bus;
+  const std::string viaProxy = "http://127.0.0.1:" + std::to_string(proxy_.Port());
+  mi::test::TPacRunnerStandIn runner(bus, [&](const std::string&) { return std::vector<std::string>{viaProxy}; });
+  UseDesktopSettings("auto", http_.Url("/proxy.pac"));
+  THttpRequest request;
+  request.SetCredentialsProvider(Answers({Right()}));
+  std::string out;
+  const auto got = request.Get(https_.Url("/ok"), "token=private", out);
+  EXPECT_TRUE(got) << got.ErrorText();
+  EXPECT_EQ(runner.Lookups(), std::vector<std::string>{"https://127.0.0.1:" + std::to_string(https_.Port()) + "/"});
+  EXPECT_GE(proxy_.Requests("CONNECT 127.0.0.1:" + std::to_string(https_.Port())), 1);
 }
 
 // The workers ask through the program's prompt on the UI thread while they
