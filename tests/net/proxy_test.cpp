@@ -78,6 +78,7 @@ TEST(ProxySettingsTest, NoProxyLists) {
       {"maker.example:443", "maker.example", 443, true},
       // A port alone names no host: skipped, the rest still read.
       {":443", "maker.example", 443, false},
+      {":443", "maker.example.", 443, false},
       {":443, maker.example", "maker.example", 443, true},
   };
   for (const auto& c : cases)
