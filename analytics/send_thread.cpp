@@ -3,6 +3,9 @@
 #include <thread>
 
 #include "analytics/debug_trace.h"
+#include "net/credentials_store.h"
+#include "net/curl_transfer.h"
+#include "net/proxy_config.h"
 #include "platform/background_thread.h"
 
 namespace mi::analytics {
@@ -48,6 +51,7 @@ void TSendThread::OnTerminate() {
   // Taking the lock orders the flag before the sender's next look at it.
   { std::lock_guard lock(FQueueCS); }
   queueChanged_.notify_all();
+  proxyLookup_.Cancel();
 }
 
 // With the first hit, on the sender's own thread: opening libcurl takes a
@@ -126,6 +130,12 @@ void TSendThread::SendReport() {
     CURL* h = Fhttp.get();
     const std::string url = RequestTarget(FReportToSend->BuildUrl());
     curl.easy_setopt(h, CURLOPT_URL, url.c_str());
+    // The proxy every other request takes, with the login the user gave it in
+    // this run; nobody is asked from here.
+    const net::TProxyChoice proxy = net::ProxyForAddress(url, &proxyLookup_);
+    const net::TCredentials login = proxy.Direct() ? net::TCredentials()
+                                                   : net::CredentialsForProxy(proxy.address, {proxy.user, proxy.password});
+    net::SetProxyOptions(h, proxy.address, login.user, login.password);
     // An empty form body: the hit travels in the query.
     curl.easy_setopt(h, CURLOPT_POSTFIELDS, "");
     curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);

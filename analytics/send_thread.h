@@ -11,6 +11,7 @@
 #include "analytics/adv_thread.h"
 #include "analytics/hit_builder.h"
 #include "net/curl_handles.h"
+#include "net/desktop_proxy.h"
 
 namespace mi::analytics {
 
@@ -64,6 +65,8 @@ class TSendThread : public TAdvThread {
   std::condition_variable queueChanged_;
   std::unique_ptr<THitBuilder> FReportToSend;
   std::atomic<bool> inFlight_{false};
+  // Ends a desktop proxy lookup when the sender is stopped.
+  net::TProxyLookupCancel proxyLookup_;
 };
 
 }  // namespace mi::analytics

@@ -8,7 +8,7 @@
 namespace mi::app {
 
 TCredentialsDialog::TCredentialsDialog(wxWindow* owner, const mi::net::TCredentialsRequest& request)
-    : wxDialog(owner, wxID_ANY, request.proxy ? "Proxy Login" : "Server Login") {
+    : wxDialog(owner, wxID_ANY, request.proxy ? kProxyLoginTitle : kServerLoginTitle) {
   auto* column = new wxBoxSizer(wxVERTICAL);
   lbMessage = new wxStaticText(this, wxID_ANY, "");
   // The realm is the peer's text: shown literally, never as markup or mnemonics.
@@ -52,13 +52,6 @@ void TCredentialsDialog::Finish(int answer) {
     EndModal(answer_);
   else
     Hide();
-}
-
-std::string CredentialsQuestion(const mi::net::TCredentialsRequest& request) {
-  std::string text = std::string(request.proxy ? "The proxy " : "The server ") + request.host +
-                     " asks for a user name and password.";
-  if (!request.realm.empty()) text += "\nRealm: " + request.realm;
-  return text;
 }
 
 bool AskForCredentials(const mi::net::TCredentialsRequest& request, const std::function<bool()>& cancelled,

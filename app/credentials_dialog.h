@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "app/core/credentials_question.h"
 #include "net/credentials.h"
 
 namespace mi::app {
@@ -31,9 +32,6 @@ class TCredentialsDialog : public wxDialog {
 
   int answer_ = 0;
 };
-
-// What the dialog says about who asks.
-std::string CredentialsQuestion(const mi::net::TCredentialsRequest& request);
 
 // The program's credentials prompt: the dialog, owned by the wizard, on the
 // UI thread. With cancelled (a worker waits) the wizard stays usable, so its

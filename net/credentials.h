@@ -26,9 +26,13 @@ void WipeText(std::string& text);
 struct TCredentialsRequest {
   bool proxy = false;    // 407: the proxy; 401: the server
   long status = 0;
+  std::string scheme;    // "http" or "https": how the answer travels to whoever asks
   std::string host;      // "host:port" of whoever asks
   std::string realm;     // from the challenge; may be empty
   std::string reason;    // the reply's reason phrase
+  // The answer would cross the network readable by anyone on the way: Basic
+  // is all that is offered, over plain http.
+  bool unencrypted = false;
 };
 
 // UI thread: asks the user. True with credentials sends the request again.

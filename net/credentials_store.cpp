@@ -62,4 +62,9 @@ std::string ServerKey(bool secure, const std::string& host, long port) {
 
 std::string ProxyKey(const std::string& proxyAddress) { return "proxy " + platform::LowerAscii(proxyAddress); }
 
+TCredentials CredentialsForProxy(const std::string& proxyAddress, const TCredentials& fromSetting) {
+  if (auto kept = StoredCredentials(ProxyKey(proxyAddress))) return *kept;
+  return fromSetting;
+}
+
 }  // namespace mi::net

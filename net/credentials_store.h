@@ -22,4 +22,8 @@ std::string ServerKey(bool secure, const std::string& host, long port);
 // proxyAddress: a normalised proxy address, scheme://host:port.
 std::string ProxyKey(const std::string& proxyAddress);
 
+// What a proxy is offered: the credentials the user gave for it in this run,
+// else the ones its setting carries.
+TCredentials CredentialsForProxy(const std::string& proxyAddress, const TCredentials& fromSetting);
+
 }  // namespace mi::net

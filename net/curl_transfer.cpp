@@ -7,6 +7,11 @@ namespace mi::net {
 
 namespace {
 
+// Credentials go out only in answer to a challenge, in the strongest scheme
+// offered. Negotiate is left out: it would present the desktop session's own
+// tickets, which nobody gave for this.
+constexpr unsigned long kCredentialSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
+
 CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
   AddExtraTlsAnchors(sslCtx);
   return CURLE_OK;
@@ -117,23 +122,12 @@ CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listen
   } else {
     Curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
-  // Credentials go out only in answer to a challenge, in the strongest
-  // scheme offered. Negotiate is left out: it would present the desktop
-  // session's own tickets, which nobody gave for this.
-  constexpr unsigned long kAuthSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
-  Curl().easy_setopt(h, CURLOPT_HTTPAUTH, kAuthSchemes);
-  // Set even when empty: curl would otherwise read the environment itself.
-  Curl().easy_setopt(h, CURLOPT_PROXY, o.proxy.c_str());
-  Curl().easy_setopt(h, CURLOPT_NOPROXY, "");
-  Curl().easy_setopt(h, CURLOPT_PROXYAUTH, kAuthSchemes);
+  Curl().easy_setopt(h, CURLOPT_HTTPAUTH, kCredentialSchemes);
   if (!o.user.empty() || !o.password.empty()) {
     Curl().easy_setopt(h, CURLOPT_USERNAME, o.user.c_str());
     Curl().easy_setopt(h, CURLOPT_PASSWORD, o.password.c_str());
   }
-  if (!o.proxyUser.empty() || !o.proxyPassword.empty()) {
-    Curl().easy_setopt(h, CURLOPT_PROXYUSERNAME, o.proxyUser.c_str());
-    Curl().easy_setopt(h, CURLOPT_PROXYPASSWORD, o.proxyPassword.c_str());
-  }
+  SetProxyOptions(h, o.proxy, o.proxyUser, o.proxyPassword);
 
   CURLM* m = multi_.get();
   Curl().multi_remove_handle(m, h);  // a second run on the same handles
@@ -149,6 +143,29 @@ CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listen
   while (CURLMsg* msg = Curl().multi_info_read(m, &left))
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) return msg->data.result;
   return CURLE_FAILED_INIT;
+}
+
+void SetProxyOptions(CURL* h, const std::string& proxy, const std::string& user, const std::string& password) {
+  // Set even when empty: curl would otherwise read the environment itself.
+  Curl().easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
+  Curl().easy_setopt(h, CURLOPT_NOPROXY, "");
+  Curl().easy_setopt(h, CURLOPT_PROXYAUTH, kCredentialSchemes);
+  // Cleared when there are none: a handle used again keeps its options.
+  const bool any = !user.empty() || !password.empty();
+  Curl().easy_setopt(h, CURLOPT_PROXYUSERNAME, any ? user.c_str() : nullptr);
+  Curl().easy_setopt(h, CURLOPT_PROXYPASSWORD, any ? password.c_str() : nullptr);
+}
+
+std::string TCurlTransfer::EffectiveUrl() const {
+  const char* url = nullptr;
+  if (easy_) Curl().easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url);
+  return url ? url : "";
+}
+
+bool TCurlTransfer::EffectiveMethodIsPost() const {
+  const char* method = nullptr;
+  if (easy_) Curl().easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_METHOD, &method);
+  return method && std::string_view(method) == "POST";
 }
 
 long TCurlTransfer::ResponseCode() const {

@@ -62,6 +62,10 @@ class TCurlTransfer {
   bool Aborted() const { return aborted_.load(); }
 
   long ResponseCode() const;
+  // The address of the last reply, after any redirects, and whether it was
+  // asked for with POST.
+  std::string EffectiveUrl() const;
+  bool EffectiveMethodIsPost() const;
   // The proxy's answer to the tunnel request of an https address; 0 without one.
   long ConnectCode() const;
   std::int64_t ContentLength() const;  // -1 when missing
@@ -79,6 +83,11 @@ class TCurlTransfer {
   char errorBuffer_[CURL_ERROR_SIZE] = {};
   std::atomic<bool> aborted_{false};
 };
+
+// The proxy a handle goes through ("" for none: the environment is not read
+// behind our back), with the credentials it is offered when it asks.
+void SetProxyOptions(CURL* handle, const std::string& proxy, const std::string& user,
+                     const std::string& password);
 
 // The WinInet-numbered code for a failed transfer. redirectRefused: the
 // secure request was redirected to a plain address.

@@ -4,14 +4,17 @@
 #include <cctype>
 #include <exception>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "platform/exception_class_name.h"
 #include "platform/ansi_code_page.h"
+#include "platform/unicode_text.h"
 #include "platform/ascii_text.h"
 #include "platform/web_address.h"
 #include "net/credentials_store.h"
 #include "net/curl_transfer.h"
+#include "net/desktop_proxy.h"
 #include "net/proxy_config.h"
 #include "platform/warning_line.h"
 
@@ -82,14 +85,34 @@ std::string RealmOf(std::string_view challenge) {
   } else {
     realm = std::string(value.substr(0, value.find_first_of(", ")));
   }
-  if (realm.size() > 200) realm.resize(200);
-  return realm;
+  // The peer's bytes: valid UTF-8 without controls, cut on a character.
+  return platform::PrintableText(realm, 200);
 }
 
-// "host:port" without the proxy address's scheme.
-std::string HostPortOf(const std::string& address) {
+// The scheme and "host:port" of a normalised proxy address.
+std::pair<std::string, std::string> SchemeAndHostOf(const std::string& address) {
   const auto sep = address.find("://");
-  return sep == std::string::npos ? address : address.substr(sep + 3);
+  if (sep == std::string::npos) return {"http", address};
+  return {address.substr(0, sep), address.substr(sep + 3)};
+}
+
+// Whom a server's 401 came from: the address of the last reply, which a
+// redirect may have moved to another server.
+struct TAsker {
+  bool secure = false;
+  std::string host;
+  long port = 0;  // never 0
+  std::string Key() const { return ServerKey(secure, host, port); }
+};
+
+TAsker AskerOf(const std::string& effectiveUrl) {
+  const TUrlParts parts = ParseUrl(effectiveUrl);
+  TAsker asker;
+  asker.secure = parts.scheme == "https";
+  asker.host = parts.host;
+  asker.port = ReadPort(parts.port);
+  if (asker.port == 0) asker.port = asker.secure ? 443 : 80;
+  return asker;
 }
 
 std::int32_t Low32(std::int64_t value) {
@@ -115,9 +138,22 @@ class THttpRequest::TExchange : public ITransferListener {
       status_ = ReadPort(code) ? std::stol(code) : 0;
       reason_ = space2 == std::string_view::npos ? "" : TrimBlanks(rest.substr(space2 + 1));
       realm_.clear();
-    } else if (realm_.empty() && (platform::StartsWithNoCase(line, "www-authenticate:") ||
-                                  platform::StartsWithNoCase(line, "proxy-authenticate:"))) {
-      realm_ = RealmOf(line.substr(line.find(':') + 1));
+      basicOffered_ = strongerOffered_ = false;
+    } else if (platform::StartsWithNoCase(line, "www-authenticate:") ||
+               platform::StartsWithNoCase(line, "proxy-authenticate:")) {
+      const std::string_view challenge = line.substr(line.find(':') + 1);
+      const std::string scheme = platform::LowerAscii(TrimBlanks(challenge.substr(0, challenge.find_first_of(" ,", 1))));
+      if (scheme == "basic")
+        basicOffered_ = true;
+      else if (scheme == "digest" || scheme == "ntlm")
+        strongerOffered_ = true;
+      if (realm_.empty()) realm_ = RealmOf(challenge);
+      if (status_ == 407 && !proxyChallenged_) {
+        // The proxy asked in this exchange; a later 401 in its realm is the
+        // proxy refusing what was sent to it.
+        proxyChallenged_ = true;
+        proxyRealm_ = realm_;
+      }
     } else if (status_ >= 300 && status_ < 400 && platform::StartsWithNoCase(line, "location:")) {
       plainRedirect_ = platform::StartsWithNoCase(TrimBlanks(line.substr(9)), "http:");
     }
@@ -158,7 +194,9 @@ class THttpRequest::TExchange : public ITransferListener {
     status_ = 0;
     reason_.clear();
     realm_.clear();
+    proxyRealm_.clear();
     plainRedirect_ = bodyStarted_ = refused_ = false;
+    basicOffered_ = strongerOffered_ = proxyChallenged_ = false;
     received_ = 0;
     error_ = nullptr;
   }
@@ -171,6 +209,12 @@ class THttpRequest::TExchange : public ITransferListener {
   long status_ = 0;
   std::string reason_;
   std::string realm_;  // of the last challenge
+  // What the last reply's challenges offer: Basic alone sends the password
+  // as it is.
+  bool basicOffered_ = false;
+  bool strongerOffered_ = false;
+  bool proxyChallenged_ = false;  // a 407 came in this exchange
+  std::string proxyRealm_;        // and named this realm
   bool plainRedirect_ = false;
   bool bodyStarted_ = false;
   bool refused_ = false;
@@ -217,6 +261,7 @@ void THttpRequest::Cancel() {
 void THttpRequest::InternetCloseHandles() {
   std::lock_guard lock(handlesMutex_);
   if (TCurlTransfer* open = std::exchange(openTransfer_, nullptr)) open->Abort();
+  if (TProxyLookupCancel* lookup = std::exchange(openLookup_, nullptr)) lookup->Cancel();
 }
 
 bool THttpRequest::AskForCredentials(const TCredentialsRequest& request, TCredentials& answer) {
@@ -225,9 +270,10 @@ bool THttpRequest::AskForCredentials(const TCredentialsRequest& request, TCreden
   return PromptForCredentials(request, {}, answer);
 }
 
-void THttpRequest::Publish(TCurlTransfer* transfer) {
+void THttpRequest::Publish(TCurlTransfer* transfer, TProxyLookupCancel* lookup) {
   std::lock_guard lock(handlesMutex_);
   openTransfer_ = transfer;
+  openLookup_ = lookup;
 }
 
 std::size_t THttpRequest::MaxReplySize() const {
@@ -257,11 +303,12 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
 
   auto transfer = std::make_unique<TCurlTransfer>();
   if (!transfer->IsOpen()) FailTransfer(transfer->OpenStatus(), false);
-  Publish(transfer.get());
+  TProxyLookupCancel lookupCancel;
+  Publish(transfer.get(), &lookupCancel);
   // The handles are released by this thread only, whoever aborted them.
   struct TRelease {
     THttpRequest& self;
-    ~TRelease() { self.Publish(nullptr); }
+    ~TRelease() { self.Publish(nullptr, nullptr); }
   } release{*this};
   CheckCancelled();
 
@@ -271,16 +318,22 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   options.body = body;
   options.secure = secure;
   const long port = PortOf(parts, secure);
-  const TProxyChoice proxy = ProxyFor(options.url, secure, parts.host, port);
+  // The lookup may run an automatic configuration script: a cancel or an
+  // abort of the request ends it.
+  const TProxyChoice proxy = ProxyFor(options.url, secure, parts.host, port, &lookupCancel);
+  if (transfer->Aborted()) {
+    CheckCancelled();
+    Fail(wininet::kOperationCancelled);
+  }
   options.proxy = proxy.address;
   // Kept credentials first: the user gave them when earlier ones were refused.
-  const std::string serverKey = ServerKey(secure, parts.host, port);
+  std::string serverKey = ServerKey(secure, parts.host, port);
   const std::string proxyKey = proxy.Direct() ? "" : ProxyKey(proxy.address);
   TCredentials server(parts.user, parts.password);
   if (auto kept = StoredCredentials(serverKey)) server = *kept;
-  TCredentials viaProxy(proxy.user, proxy.password);
-  if (!proxyKey.empty())
-    if (auto kept = StoredCredentials(proxyKey)) viaProxy = *kept;
+  TCredentials viaProxy =
+      proxy.Direct() ? TCredentials() : CredentialsForProxy(proxy.address, {proxy.user, proxy.password});
+  bool followedToAsker = false;
   // Each only ever goes to whom it is for; curl sends them in answer to a
   // challenge only.
   auto useCredentials = [&] {
@@ -323,8 +376,39 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
     if (!sent && !exchange.refused_ && !tunnelRefused) FailTransfer(sent, secure && exchange.plainRedirect_);
     CheckCancelled();
     const long status = tunnelRefused ? tunnel : transfer->ResponseCode();
-    // Only the proxy answers a tunnel request, whichever of the two it sends.
-    const bool toProxy = !proxyKey.empty() && (status == 407 || (tunnelRefused && status == 401));
+    bool toProxy = false;
+    if (!proxyKey.empty()) {
+      if (secure) {
+        // Only the proxy answers a tunnel request, whichever of the two it
+        // sends; inside the tunnel every reply is the site's, a 407 too.
+        toProxy = tunnelRefused && (status == 407 || status == 401);
+      } else {
+        // Some proxies (tinyproxy) refuse a wrong login with 401 in their
+        // own realm rather than 407.
+        toProxy = status == 407 || (status == 401 && !viaProxy.Empty() && exchange.proxyChallenged_ &&
+                                    exchange.realm_ == exchange.proxyRealm_);
+      }
+    }
+    if (status == 401 && !toProxy) {
+      const TAsker asker = AskerOf(transfer->EffectiveUrl());
+      if (asker.Key() != serverKey) {
+        // A redirect led to the server that asks: curl sends credentials to
+        // the first server only, so the request goes to the asker directly
+        // from now on, as curl's redirect had asked for it.
+        serverKey = asker.Key();
+        options.url = transfer->EffectiveUrl();
+        options.post = transfer->EffectiveMethodIsPost();
+        server = TCredentials();
+        if (!followedToAsker)
+          if (auto kept = StoredCredentials(serverKey)) server = *kept;
+        followedToAsker = true;
+        if (!server.Empty()) {
+          useCredentials();
+          exchange.Restart();
+          continue;
+        }
+      }
+    }
     if (status == 401 || toProxy) {
       TCredentials& sent = toProxy ? viaProxy : server;
       const std::string& key = toProxy ? proxyKey : serverKey;
@@ -332,9 +416,16 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
       TCredentialsRequest ask;
       ask.proxy = toProxy;
       ask.status = status;
-      ask.host = toProxy ? HostPortOf(proxy.address) : parts.host + ":" + std::to_string(port ? port : 80);
+      if (toProxy) {
+        std::tie(ask.scheme, ask.host) = SchemeAndHostOf(proxy.address);
+      } else {
+        const TAsker asker = AskerOf(options.url);
+        ask.scheme = asker.secure ? "https" : "http";
+        ask.host = asker.host + ":" + std::to_string(asker.port);
+      }
       ask.realm = exchange.realm_;
       ask.reason = exchange.reason_;
+      ask.unencrypted = ask.scheme == "http" && exchange.basicOffered_ && !exchange.strongerOffered_;
       TCredentials given;
       // The user's time to answer is not the exchange's.
       const auto asked = std::chrono::steady_clock::now();

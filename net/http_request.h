@@ -22,6 +22,7 @@
 namespace mi::net {
 
 class TCurlTransfer;
+class TProxyLookupCancel;
 
 // One HTTP(S) exchange at a time, run on the calling thread. Only status 200
 // is accepted; the body goes to FileStream when set (progress after every
@@ -92,7 +93,7 @@ class THttpRequest : public TProgressSender {
   // The exchange itself; failures are thrown.
   void Run(bool post, const std::string& url, const std::string& body, std::string& outData);
   void CheckCancelled() const;
-  void Publish(TCurlTransfer* transfer);
+  void Publish(TCurlTransfer* transfer, TProxyLookupCancel* lookup);
   bool AskForCredentials(const TCredentialsRequest& request, TCredentials& answer);
   std::size_t MaxReplySize() const;
   std::chrono::milliseconds Deadline() const;
@@ -112,6 +113,7 @@ class THttpRequest : public TProgressSender {
   // The open handles, published for aborts from other threads.
   std::mutex handlesMutex_;
   TCurlTransfer* openTransfer_ = nullptr;
+  TProxyLookupCancel* openLookup_ = nullptr;
 };
 
 // A GET whose reply is decoded from the ANSI code page; any failure, a reply

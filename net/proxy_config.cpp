@@ -1,12 +1,10 @@
 #include "net/proxy_config.h"
 
-#include <gio/gio.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <memory>
 
+#include "net/desktop_proxy.h"
 #include "net/url.h"
 #include "platform/ascii_text.h"
 
@@ -46,9 +44,15 @@ std::string PercentDecode(const std::string& text) {
   return out;
 }
 
-struct TStrvDeleter {
-  void operator()(gchar** list) const { g_strfreev(list); }
-};
+// The setting without its user information: a password in it must not
+// reach libcurl's messages.
+std::string WithoutUserInfo(const std::string& proxy) {
+  const auto sep = proxy.find("://");
+  const std::size_t start = sep == std::string::npos ? 0 : sep + 3;
+  const auto at = proxy.rfind('@');
+  if (at == std::string::npos || at < start) return proxy;
+  return proxy.substr(0, start) + proxy.substr(at + 1);
+}
 
 }  // namespace
 
@@ -117,6 +121,7 @@ bool NoProxyMatches(const std::string& noProxy, const std::string& host, long po
       entry.resize(colon);
       if (entryPort < 0) continue;
     }
+    if (entry.empty()) continue;  // ":443" names no host
     if (entryPort != 0 && entryPort != port) continue;
     if (entry.rfind("*.", 0) == 0) entry.erase(0, 1);
     if (entry.front() == '.') {
@@ -143,32 +148,36 @@ std::optional<std::string> EnvironmentProxy(const TProxyEnvironment& env, bool s
   return own.empty() ? env.all : own;
 }
 
-std::string DesktopProxy(const std::string& url) {
-  GProxyResolver* resolver = g_proxy_resolver_get_default();  // not owned
-  if (!resolver) return "";
-  GError* error = nullptr;
-  std::unique_ptr<gchar*, TStrvDeleter> list(g_proxy_resolver_lookup(resolver, url.c_str(), nullptr, &error));
-  if (!list) {
-    // A resolver that cannot answer (an unreachable configuration script,
-    // say) means a direct connection, as the desktop's own programs do.
-    g_clear_error(&error);
-    return "";
-  }
-  const std::string first = list.get()[0] ? list.get()[0] : "";
-  return first.rfind("direct://", 0) == 0 ? "" : first;
+std::string LookupAddress(const std::string& url, bool secure, const std::string& host, long port) {
+  if (!secure) return url;
+  // Path and query of an https address are for the server alone.
+  if (port == 0) port = 443;
+  return "https://" + host + ":" + std::to_string(port) + "/";
 }
 
-TProxyChoice ProxyFor(const std::string& url, bool secure, const std::string& host, long port) {
+TProxyChoice ProxyFor(const std::string& url, bool secure, const std::string& host, long port,
+                      const TProxyLookupCancel* cancel) {
   const std::optional<std::string> fromEnvironment =
       EnvironmentProxy(ReadProxyEnvironment(), secure, host, port);
-  const std::string proxy = fromEnvironment ? *fromEnvironment : DesktopProxy(url);
+  const std::string proxy =
+      fromEnvironment ? *fromEnvironment : DesktopProxy(LookupAddress(url, secure, host, port), cancel);
   if (proxy.empty()) return {};
   if (auto parsed = ParseProxy(proxy)) return *parsed;
   // An unusable setting fails the request at the proxy rather than quietly
   // going around it.
   TProxyChoice unusable;
-  unusable.address = proxy;
+  unusable.address = WithoutUserInfo(proxy);
   return unusable;
+}
+
+}  // namespace mi::net
+
+namespace mi::net {
+
+TProxyChoice ProxyForAddress(const std::string& url, const TProxyLookupCancel* cancel) {
+  const TUrlParts parts = ParseUrl(url);
+  const bool secure = parts.scheme == "https";
+  return ProxyFor(url, secure, parts.host, std::max(ReadNumber(parts.port), 0L), cancel);
 }
 
 }  // namespace mi::net

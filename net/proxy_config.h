@@ -5,6 +5,8 @@
 
 namespace mi::net {
 
+class TProxyLookupCancel;
+
 // The proxy a request goes through. The environment (http_proxy,
 // https_proxy, all_proxy, no_proxy, lower case before upper case) decides
 // when any of its proxy variables is set, as for the command-line tools
@@ -19,8 +21,13 @@ struct TProxyChoice {
 };
 
 // url: an http or https address; host and port as the request connects
-// (port 0: the scheme's default).
-TProxyChoice ProxyFor(const std::string& url, bool secure, const std::string& host, long port);
+// (port 0: the scheme's default). A desktop lookup ends early when cancel
+// is cancelled, and after kProxyLookupLimit in any case.
+TProxyChoice ProxyFor(const std::string& url, bool secure, const std::string& host, long port,
+                      const TProxyLookupCancel* cancel = nullptr);
+
+// The same for an address given whole.
+TProxyChoice ProxyForAddress(const std::string& url, const TProxyLookupCancel* cancel = nullptr);
 
 // The parts, for tests.
 struct TProxyEnvironment {
@@ -35,8 +42,9 @@ std::optional<std::string> EnvironmentProxy(const TProxyEnvironment& env, bool s
 // Whether a no_proxy list names the host: "*", a host or a domain suffix
 // (with or without a leading "." or "*."), each optionally with ":port".
 bool NoProxyMatches(const std::string& noProxy, const std::string& host, long port);
-// The desktop's proxy for the address; "" for a direct connection.
-std::string DesktopProxy(const std::string& url);
+// The address the desktop's resolver (and so an automatic configuration
+// script) is given: an https address only as scheme, host and port.
+std::string LookupAddress(const std::string& url, bool secure, const std::string& host, long port);
 // A proxy as given (scheme optional, http assumed) split into a normalised
 // address and its user and password; nullopt for an address that is no
 // usable proxy.

@@ -62,6 +62,29 @@ std::string ReplaceMalformedUtf8(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+bool IsControlOrReordering(char32_t cp) {
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+}  // namespace
+
+std::string PrintableText(std::string_view bytes, size_t maxBytes) {
+  std::string out;
+  std::string one;
+  for (size_t pos = 0; pos < bytes.size();) {
+    const char32_t cp = DecodeUtf8(bytes, pos);
+    if (IsControlOrReordering(cp)) continue;
+    one.clear();
+    AppendUtf8(one, cp);
+    if (out.size() + one.size() > maxBytes) break;
+    out += one;
+  }
+  return out;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();) {
     const size_t at = pos;

@@ -16,6 +16,12 @@ char32_t DecodeUtf8(std::string_view text, size_t& pos);
 // The bytes as valid UTF-8: each byte DecodeUtf8 finds malformed as U+FFFD.
 std::string ReplaceMalformedUtf8(std::string_view bytes);
 
+// A peer's text made fit to show: malformed bytes as U+FFFD, control
+// characters and the marks that reorder text (directional overrides,
+// embeddings, isolates) dropped, and cut on a character boundary to at most
+// maxBytes.
+std::string PrintableText(std::string_view bytes, size_t maxBytes);
+
 // True when DecodeUtf8 finds no malformed, overlong or surrogate sequence.
 bool IsValidUtf8(std::string_view bytes);
 

@@ -129,6 +129,42 @@ TEST_F(WizardTest, CredentialsDialogCancelEscapeAndRequestCancel) {
   EXPECT_EQ(ShownCredentialsDialog(), nullptr);
 }
 
+// The realm is the peer's bytes: whatever it holds, the dialog shows who asks
+// (scheme, host and port), a printable realm, and warns when the answer
+// would travel unencrypted.
+TEST_F(WizardTest, CredentialsDialogTextForEveryRealm) {
+  Open();
+  const std::string asks = "The proxy http://127.0.0.1:3128 asks for a user name and password.";
+  const std::string cutInAChar = std::string(199, 'a') + "\xC3\xA9";
+  struct Case {
+    std::string realm;
+    bool unencrypted;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Corp & <b>Co</b>", false, asks + " Realm: Corp & <b>Co</b>"},
+      {"Corp\xFF", false, asks + " Realm: Corp\xEF\xBF\xBD"},
+      {cutInAChar.substr(0, 200), false, asks + " Realm: " + std::string(199, 'a')},
+      {cutInAChar, false, asks + " Realm: " + std::string(199, 'a')},
+      {"a\x1B[31mb\r\nc\x7F\xC2\x85", false, asks + " Realm: a[31mbc"},
+      {"\xE2\x80\xAE" "exe.gnp \xE2\x81\xA6" "x\xE2\x81\xA9", false, asks + " Realm: exe.gnp x"},
+      {"", false, asks},
+      {"Tinyproxy", true, asks + " Realm: Tinyproxy " + app::kUnencryptedWarning},
+  };
+  for (const auto& c : cases) {
+    net::TCredentialsRequest ask = ProxyAsks();
+    ask.scheme = "http";
+    ask.realm = c.realm;
+    ask.unencrypted = c.unencrypted;
+    app::TCredentialsDialog dialog(wxTheApp->GetTopWindow(), ask);
+    // Wrapped to the dialog's width; the words as they are, markup and all.
+    wxString message = dialog.lbMessage->GetLabelText();
+    message.Replace("\n", " ");
+    EXPECT_EQ(message.utf8_string(), c.shown) << c.realm;
+    EXPECT_EQ(dialog.GetTitle(), "Proxy Login");
+  }
+}
+
 // Asked on the UI thread itself (an agreement page, say) the dialog is modal.
 class TFillIn : public wxExpectModalBase<app::TCredentialsDialog, TFillIn> {
  protected:

@@ -308,6 +308,39 @@ TEST_F(HttpRequestTest, ServerCredentialsAreAskedOnceAndKept) {
   ForgetAllCredentials();
 }
 
+// After a redirect the server that asks is named, with its scheme, and
+// gets the answer; Basic over plain http is flagged as unencrypted.
+TEST_F(HttpRequestTest, LoginAfterARedirectIsForTheServerThatAsks) {
+  TLoopbackServer otherHttp(false), otherHttps(true);
+  struct Case {
+    TLoopbackServer* first;
+    TLoopbackServer* asker;
+    std::string scheme;
+    bool unencrypted;
+  };
+  const Case cases[] = {{&http_, &otherHttp, "http", true}, {&https_, &otherHttps, "https", false}};
+  for (const auto& c : cases) {
+    std::vector<TCredentialsRequest> asks;
+    THttpRequest request;
+    request.SetCredentialsProvider([&](const TCredentialsRequest& ask, TCredentials& answer) {
+      asks.push_back(ask);
+      answer = TCredentials("user", "secret");
+      return true;
+    });
+    std::string out;
+    const auto viaRedirect = request.Get(c.first->Url("/redirect"), "to=" + c.asker->Url("/auth"), out);
+    EXPECT_TRUE(viaRedirect) << viaRedirect.ErrorText();
+    EXPECT_EQ(out, "welcome");
+    ASSERT_EQ(asks.size(), 1u) << c.scheme;
+    EXPECT_EQ(asks[0].scheme, c.scheme);
+    EXPECT_EQ(asks[0].host, "127.0.0.1:" + std::to_string(c.asker->Port()));
+    EXPECT_EQ(asks[0].unencrypted, c.unencrypted);
+    EXPECT_TRUE(StoredCredentials(ServerKey(c.scheme == "https", "127.0.0.1", c.asker->Port())));
+    EXPECT_FALSE(StoredCredentials(ServerKey(c.scheme == "https", "127.0.0.1", c.first->Port())));
+  }
+  ForgetAllCredentials();
+}
+
 TEST_F(HttpRequestTest, CancelIsPermanent) {
   THttpRequest request;
   request.Cancel();

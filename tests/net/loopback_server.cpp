@@ -120,7 +120,12 @@ void TLoopbackServer::AddRoutes() {
                         req.get_header_value("Accept") + "\n" + req.body,
                     "text/plain");
   });
-  Route("/status", [](const Request& req, Response& res) { res.status = IntParam(req, "code", 500); });
+  Route("/status", [](const Request& req, Response& res) {
+    res.status = IntParam(req, "code", 500);
+    if (req.has_param("realm"))
+      res.set_header(res.status == 407 ? "Proxy-Authenticate" : "WWW-Authenticate",
+                     "Basic realm=\"" + req.get_param_value("realm") + "\"");
+  });
   Route("/auth", [](const Request& req, Response& res) {
     // "user:secret" in Base64.
     if (req.get_header_value("Authorization") == "Basic dXNlcjpzZWNyZXQ=")

@@ -19,7 +19,8 @@ namespace mi::test {
 //   /empty         an empty body
 //   /bytes?n=N     N bytes of a fixed pattern
 //   /echo          the verb, query, Content-Type, Accept and body, one a line
-//   /status?code=N an empty reply with that status (404, 401, 500 ...)
+//   /status?code=N an empty reply with that status (404, 401, 500 ...);
+//                  &realm=R: a Basic challenge in that realm (407: a proxy's)
 //   /auth          401 until Basic user:secret comes
 //   /slow?chunks=N N chunks of 16384 bytes, 100 ms apart, with Content-Length
 //   /stall         16384 of 1 MiB bytes, then nothing until ReleaseStalls

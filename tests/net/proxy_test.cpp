@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/credentials.h"
@@ -13,8 +15,11 @@
 #include "net/loopback_proxy.h"
 #include "net/proxy_config.h"
 #include "net/requester.h"
+#include "net/session_bus.h"
+#include "net/desktop_proxy.h"
 #include "net/worker_fixture.h"
 #include "support/file_text.h"
+#include "support/stderr_capture.h"
 #include "support/scratch_dir.h"
 #include "support/ui_wait.h"
 
@@ -71,9 +76,32 @@ TEST(ProxySettingsTest, NoProxyLists) {
       {"other.example,MAKER.example", "Maker.Example", 80, true},
       {"maker.example:8443", "maker.example", 443, false},
       {"maker.example:443", "maker.example", 443, true},
+      // A port alone names no host: skipped, the rest still read.
+      {":443", "maker.example", 443, false},
+      {":443", "maker.example.", 443, false},
+      {":443, maker.example", "maker.example", 443, true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NoProxyMatches(c.list, c.host, c.port), c.bypass) << c.list << " / " << c.host;
+}
+
+// An automatic configuration script sees an https address only as scheme,
+// host and port; the proxy of a plain one sees all of it anyway.
+TEST(ProxySettingsTest, AddressGivenToTheDesktopLookup) {
+  struct Case {
+    std::string url;
+    bool secure;
+    std::string host;
+    long port;
+    std::string looked;
+  };
+  const Case cases[] = {
+      {"https://dl.example/setup.exe?token=abc", true, "dl.example", 443, "https://dl.example:443/"},
+      {"https://dl.example:8443/a/b", true, "dl.example", 8443, "https://dl.example:8443/"},
+      {"https://dl.example/", true, "dl.example", 0, "https://dl.example:443/"},
+      {"http://dl.example/a?b=c", false, "dl.example", 0, "http://dl.example/a?b=c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LookupAddress(c.url, c.secure, c.host, c.port), c.looked) << c.url;
 }
 
 TEST(ProxySettingsTest, EnvironmentVariables) {
@@ -123,6 +151,26 @@ class ProxyTest : public mi::test::WorkerTest {
     };
   }
   TCredentials Right() const { return {proxy_.User(), proxy_.Password()}; }
+  // The GNOME desktop's proxy settings, in memory: mode "manual" names the
+  // test proxy for http and https, "auto" the configuration script's address.
+  void UseDesktopSettings(const char* mode, const std::string& autoconfigUrl) {
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"GSETTINGS_BACKEND", "memory"},
+                                      {"XDG_CURRENT_DESKTOP", "GNOME"},
+                                      {"GIO_USE_PROXY_RESOLVER", "gnome"}})
+      env_.push_back(std::make_unique<TScopedEnv>(name, value));
+    std::unique_ptr<GSettings, decltype(&g_object_unref)> settings(g_settings_new("org.gnome.system.proxy"),
+                                                                   &g_object_unref);
+    const char* const noHosts[] = {nullptr};
+    g_settings_set_strv(settings.get(), "ignore-hosts", noHosts);
+    for (const char* child : {"org.gnome.system.proxy.http", "org.gnome.system.proxy.https"}) {
+      std::unique_ptr<GSettings, decltype(&g_object_unref)> scheme(g_settings_new(child), &g_object_unref);
+      g_settings_set_string(scheme.get(), "host", "127.0.0.1");
+      g_settings_set_int(scheme.get(), "port", proxy_.Port());
+    }
+    g_settings_set_string(settings.get(), "autoconfig-url", autoconfigUrl.c_str());
+    g_settings_set_string(settings.get(), "mode", mode);
+    g_settings_sync();
+  }
 
   TLoopbackProxy proxy_;
   TLoopbackServer https_{true};
@@ -189,6 +237,85 @@ TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
   EXPECT_EQ(got.ErrorCode(), 0);
 }
 
+// A site behind the tunnel that answers 407 is the site refusing: no proxy
+// login is asked for and the kept one stays.
+TEST_F(ProxyTest, SiteAnswering407InsideTheTunnelIsTheSitesReply) {
+  UseProxy(proxy_.Address());
+  const std::string key = ProxyKey("http://127.0.0.1:" + std::to_string(proxy_.Port()));
+  StoreCredentials(key, Right());
+  THttpRequest request;
+  request.SetCredentialsProvider(Answers({std::nullopt}));
+  std::string out;
+  const auto got = request.Get(https_.Url("/status?code=407&realm=Site%20realm"), "", out);
+  EXPECT_EQ(got.ErrorText(), "Proxy Authentication Required");
+  EXPECT_TRUE(asks_.empty());
+  ASSERT_TRUE(StoredCredentials(key));
+  EXPECT_EQ(StoredCredentials(key)->password, proxy_.Password());
+}
+
+// Plain http through a proxy that refuses a wrong login with 401 in its own
+// realm: that is the proxy asking again, never a server login.
+TEST_F(ProxyTest, ProxyRefusingWithA401OnPlainHttpAsksForTheProxysLogin) {
+  UseProxy(proxy_.Address());
+  const std::string key = ProxyKey("http://127.0.0.1:" + std::to_string(proxy_.Port()));
+  const TCredentials wrong(proxy_.User(), "wrong");
+  struct Case {
+    const char* what;
+    std::optional<TCredentials> kept;
+    std::vector<std::optional<TCredentials>> answers;
+    std::size_t asks;
+  };
+  const Case cases[] = {
+      {"wrong, then right", std::nullopt, {wrong, Right()}, 2},
+      {"kept wrong one, then right", wrong, {Right()}, 1},
+      {"wrong twice, then right", std::nullopt, {wrong, wrong, Right()}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetAllCredentials();
+    asks_.clear();
+    if (c.kept) StoreCredentials(key, *c.kept);
+    THttpRequest request;
+    request.SetCredentialsProvider(Answers(c.answers));
+    std::string out;
+    const auto got = request.Get(http_.Url("/ok"), "", out);
+    EXPECT_TRUE(got) << got.ErrorText();
+    EXPECT_EQ(out, "hello world");
+    ASSERT_EQ(asks_.size(), c.asks);
+    for (const auto& ask : asks_) EXPECT_TRUE(ask.proxy) << ask.status;
+    EXPECT_EQ(StoredCredentials(key)->password, proxy_.Password());
+  }
+  // The server behind the proxy asking in a realm of its own is still the
+  // server; the proxy's login stays.
+  asks_.clear();
+  THttpRequest request;
+  request.SetCredentialsProvider(Answers({TCredentials("user", "secret")}));
+  std::string out;
+  const auto got = request.Get(http_.Url("/auth"), "", out);
+  EXPECT_TRUE(got) << got.ErrorText();
+  ASSERT_EQ(asks_.size(), 1u);
+  EXPECT_FALSE(asks_[0].proxy);
+  EXPECT_EQ(asks_[0].realm, "loopback");
+  EXPECT_EQ(StoredCredentials(key)->password, proxy_.Password());
+}
+
+// A setting that is no usable proxy fails the request at the proxy; its
+// password never reaches standard error through libcurl's message.
+TEST_F(ProxyTest, UnusableSettingKeepsItsPasswordToItself) {
+  for (const char* setting : {"ftp://jo:s3cret@proxy.invalid:21", "http://jo:s3cret@proxy.invalid:99999",
+                              "http://jo:s3cret@:3128", "gopher://jo:p@s3cret@proxy.invalid"}) {
+    TScopedEnv proxy("http_proxy", setting);
+    mi::test::TStderrCapture captured;
+    THttpRequest request;
+    std::string out;
+    EXPECT_FALSE(request.Get(http_.Url("/ok"), "", out)) << setting;
+    const std::string written = captured.Text();
+    EXPECT_NE(written, "") << setting;
+    EXPECT_EQ(written.find("s3cret"), std::string::npos) << written;
+  }
+  EXPECT_EQ(http_.Hits("/ok"), 0);
+}
+
 TEST_F(ProxyTest, NoProxyGoesAround) {
   UseProxy(proxy_.Address());
   for (const char* list : {"127.0.0.1", "localhost,127.0.0.1", "*"}) {
@@ -208,21 +335,7 @@ TEST_F(ProxyTest, NoProxyGoesAround) {
 // The desktop's settings through GIO, with GSettings kept in memory; the
 // environment wins where it names a proxy.
 TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
-  TScopedEnv backend("GSETTINGS_BACKEND", "memory"), desktop("XDG_CURRENT_DESKTOP", "GNOME");
-  TScopedEnv resolver("GIO_USE_PROXY_RESOLVER", "gnome");
-  {
-    std::unique_ptr<GSettings, decltype(&g_object_unref)> settings(g_settings_new("org.gnome.system.proxy"),
-                                                                   &g_object_unref);
-    const char* const noHosts[] = {nullptr};
-    g_settings_set_strv(settings.get(), "ignore-hosts", noHosts);
-    for (const char* child : {"org.gnome.system.proxy.http", "org.gnome.system.proxy.https"}) {
-      std::unique_ptr<GSettings, decltype(&g_object_unref)> scheme(g_settings_new(child), &g_object_unref);
-      g_settings_set_string(scheme.get(), "host", "127.0.0.1");
-      g_settings_set_int(scheme.get(), "port", proxy_.Port());
-    }
-    g_settings_set_string(settings.get(), "mode", "manual");
-    g_settings_sync();
-  }
+  UseDesktopSettings("manual", "");
   for (TLoopbackServer* server : {&http_, &https_}) {
     THttpRequest request;
     request.SetCredentialsProvider(Answers({Right()}));
@@ -242,6 +355,49 @@ TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
   EXPECT_TRUE(got) << got.ErrorText();
   EXPECT_EQ(open.Requests("CONNECT"), 1);
   EXPECT_EQ(proxy_.Requests(), viaDesktop);
+}
+
+// An automatic configuration script that never returns holds a request only
+// for the lookup's short limit, and a cancel ends it at once.
+TEST_F(ProxyTest, StalledConfigurationScriptIsCutShortAndCancellable) {
+  mi::test::TSessionBus bus;
+  mi::test::TPacRunnerStandIn runner(bus, [](const std::string&) { return std::vector<std::string>(); });
+  UseDesktopSettings("auto", http_.Url("/proxy.pac"));
+  const auto started = std::chrono::steady_clock::now();
+  THttpRequest request;
+  std::string out;
+  const auto got = request.Get(https_.Url("/ok"), "", out);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(got) << got.ErrorText();  // given up: straight to the server
+  EXPECT_LT(took, kProxyLookupLimit + std::chrono::seconds(3)) << "the resolver's own 25 s were waited out";
+
+  THttpRequest cancelled;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cancelled.Cancel();
+  });
+  const auto again = std::chrono::steady_clock::now();
+  EXPECT_EQ(cancelled.Get(https_.Url("/ok"), "", out).ErrorText(), "Request has been cancelled");
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - again, kProxyLookupLimit);
+  EXPECT_EQ(runner.Lookups().size(), 2u);
+  EXPECT_EQ(proxy_.Requests(), 0);
+}
+
+// The script learns scheme, host and port of an https address, never its
+// path or query; it is obeyed.
+TEST_F(ProxyTest, ConfigurationScriptSeesOnlyTheHttpsOrigin) {
+  mi::test::TSessionBus bus;
+  const std::string viaProxy = "http://127.0.0.1:" + std::to_string(proxy_.Port());
+  mi::test::TPacRunnerStandIn runner(bus, [&](const std::string&) { return std::vector<std::string>{viaProxy}; });
+  UseDesktopSettings("auto", http_.Url("/proxy.pac"));
+  THttpRequest request;
+  request.SetCredentialsProvider(Answers({Right()}));
+  std::string out;
+  const auto got = request.Get(https_.Url("/ok"), "token=private", out);
+  EXPECT_TRUE(got) << got.ErrorText();
+  EXPECT_EQ(runner.Lookups(), std::vector<std::string>{"https://127.0.0.1:" + std::to_string(https_.Port()) + "/"});
+  EXPECT_GE(proxy_.Requests("CONNECT 127.0.0.1:" + std::to_string(https_.Port())), 1);
 }
 
 // The workers ask through the program's prompt on the UI thread while they

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "analytics/md5_hex.h"
 #include "analytics/tracker.h"
 #include "net/collect_server.h"
+#include "net/credentials_store.h"
+#include "net/loopback_proxy.h"
 #include "net/loopback_server.h"
 #include "platform/volume_serial.h"
 #include "profile/constants.h"
@@ -137,6 +141,27 @@ TEST(SendThread, StalledEndpointCostsTheCallerNothingAndShutdownEnds) {
   server.Release();
   EXPECT_EQ(server.Hits().size(), 1u) << "queued hits are dropped at shutdown, not sent";
   EXPECT_EQ(RegisteredThreadCount(), 0u);
+}
+
+// Hits take the proxy every other request takes (HTTP_PROXY here, which
+// libcurl would not read by itself) and the login the user gave it.
+TEST(SendThread, HitsGoThroughTheConfiguredProxyWithTheKeptLogin) {
+  std::vector<std::unique_ptr<mi::test::TScopedEnv>> env;
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                           "NO_PROXY"})
+    env.push_back(std::make_unique<mi::test::TScopedEnv>(name, nullptr));
+  mi::test::TLoopbackProxy proxy;
+  env.push_back(std::make_unique<mi::test::TScopedEnv>("HTTP_PROXY", proxy.Address()));
+  net::StoreCredentials(net::ProxyKey(proxy.Address()), {proxy.User(), proxy.Password()});
+  TCollectServer server;
+  {
+    TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host()));
+    tracker.SendEvent(TActionTypes::atOpen, "via proxy");
+    ASSERT_EQ(server.WaitForHits(1).size(), 1u);
+  }
+  net::ForgetAllCredentials();
+  EXPECT_EQ(HitParam(server.Hits()[0], "el"), "via%20proxy");
+  EXPECT_EQ(proxy.Requests("POST http://" + server.Host() + "/collect"), 2) << "the challenge, then the login";
 }
 
 TEST(SendThread, ProcessWideTrackerIsMadeFromTheProfileAndAgainAfterShutdown) {
