@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <zlib.h>
 
@@ -74,6 +75,84 @@ TEST(PngDecoder, RefusesAHugeHeaderUnderTheDefaultLimits) {
   roomy.maxWidth = roomy.maxHeight = 1u << 20;
   roomy.maxDecodedBytes = 1u << 20;
   EXPECT_FALSE(DecodePng(png, roomy)) << "held by the decoded-byte limit alone";
+}
+
+std::string BigEndian32(std::uint32_t value) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+  return out;
+}
+
+// One chunk: length, type, data and the CRC over type and data.
+std::string Chunk(const std::string& type, const std::string& data) {
+  const std::string typed = type + data;
+  return BigEndian32(static_cast<std::uint32_t>(data.size())) + typed +
+         BigEndian32(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+}
+
+std::string Deflated(const std::string& bytes) {
+  uLongf size = compressBound(bytes.size());
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
+            9);
+  out.resize(size);
+  return out;
+}
+
+// The png with chunks put in after its header (signature and IHDR: 33 bytes)
+// and just before IEND (its last 12 bytes).
+std::string WithChunks(const std::string& png, const std::string& afterHeader, const std::string& beforeEnd) {
+  return png.substr(0, 33) + afterHeader + png.substr(33, png.size() - 33 - 12) + beforeEnd +
+         png.substr(png.size() - 12);
+}
+
+// A 2 x 2 RGBA picture of three chunks: IHDR, IDAT, IEND.
+const std::vector<std::uint8_t> kPixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 9, 8, 7, 6};
+const std::string kSmallPng = [] {
+  const std::string header = BigEndian32(2) + BigEndian32(2) + std::string("\x08\x06\0\0\0", 5);
+  std::string rows;
+  for (size_t row = 0; row < 2; ++row)
+    rows += '\0' + std::string(reinterpret_cast<const char*>(kPixels.data()) + row * 8, 8);  // filter: none
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", Deflated(rows)) +
+         Chunk("IEND", "");
+}();
+
+// Compressed text and colour profiles are passed over unread: a few of them,
+// each inflating to megabytes, would otherwise take the decoder seconds.
+TEST(PngDecoder, SkipsCompressedAncillaryChunksUnread) {
+  const std::string zeros = Deflated(std::string(4 * 1024 * 1024, '\0'));
+  const std::string zText = Chunk("zTXt", std::string("Comment\0\0", 9) + zeros);
+  const std::string iText = Chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + zeros);
+  const std::string profile = Chunk("iCCP", std::string("icc\0\0", 5) + zeros);
+  const std::string png = WithChunks(kSmallPng, zText + iText + profile + zText, iText + zText);
+  const auto picture = DecodePng(png, mi::platform::TPngLimits{2, 2, png.size(), 16, 16});
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->rgba, kPixels);
+}
+
+// Every chunk counts, the picture data and IEND too; a picture with more is
+// refused whatever the chunks are.
+TEST(PngDecoder, RefusesMoreChunksThanItsLimit) {
+  ASSERT_TRUE(DecodePng(kSmallPng));
+  const std::string text = Chunk("tEXt", std::string("Comment\0x", 9));
+  const std::string png = WithChunks(kSmallPng, text, text + text);
+  const std::uint32_t chunks = 3 + 3;
+  using mi::platform::TPngLimits;
+  struct {
+    const char* name;
+    std::string png;
+    TPngLimits limits;
+    bool decodes;
+  } cases[] = {
+      {"at the limit", png, {2, 2, png.size(), 16, chunks}, true},
+      {"one over", png, {2, 2, png.size(), 16, chunks - 1}, false},
+      {"bytes after IEND do not count", png + std::string(100, 'x'), {2, 2, png.size() + 100, 16, chunks}, true},
+  };
+  for (const auto& tc : cases) EXPECT_EQ(DecodePng(tc.png, tc.limits).has_value(), tc.decodes) << tc.name;
+
+  std::string many;
+  for (std::uint32_t i = 0; i < TPngLimits{}.maxChunks; ++i) many += text;
+  EXPECT_FALSE(DecodePng(WithChunks(kSmallPng, many, ""))) << "the default limits hold a count too";
 }
 
 }  // namespace
