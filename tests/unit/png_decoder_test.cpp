@@ -7,10 +7,13 @@
 
 #include "platform/png_decoder.h"
 #include "platform/resources.h"
+#include "support/png_chunks.h"
 
 namespace {
 
 using mi::platform::DecodePng;
+using mi::test::BigEndian32;
+using mi::test::PngChunk;
 
 TEST(PngDecoder, DecodesTheBuiltInPictures) {
   struct {
@@ -77,19 +80,6 @@ TEST(PngDecoder, RefusesAHugeHeaderUnderTheDefaultLimits) {
   EXPECT_FALSE(DecodePng(png, roomy)) << "held by the decoded-byte limit alone";
 }
 
-std::string BigEndian32(std::uint32_t value) {
-  std::string out;
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
-  return out;
-}
-
-// One chunk: length, type, data and the CRC over type and data.
-std::string Chunk(const std::string& type, const std::string& data) {
-  const std::string typed = type + data;
-  return BigEndian32(static_cast<std::uint32_t>(data.size())) + typed +
-         BigEndian32(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
-}
-
 std::string Deflated(const std::string& bytes) {
   uLongf size = compressBound(bytes.size());
   std::string out(size, '\0');
@@ -113,17 +103,17 @@ const std::string kSmallPng = [] {
   std::string rows;
   for (size_t row = 0; row < 2; ++row)
     rows += '\0' + std::string(reinterpret_cast<const char*>(kPixels.data()) + row * 8, 8);  // filter: none
-  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", Deflated(rows)) +
-         Chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", Deflated(rows)) +
+         PngChunk("IEND", "");
 }();
 
 // Compressed text and colour profiles are passed over unread: a few of them,
 // each inflating to megabytes, would otherwise take the decoder seconds.
 TEST(PngDecoder, SkipsCompressedAncillaryChunksUnread) {
   const std::string zeros = Deflated(std::string(4 * 1024 * 1024, '\0'));
-  const std::string zText = Chunk("zTXt", std::string("Comment\0\0", 9) + zeros);
-  const std::string iText = Chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + zeros);
-  const std::string profile = Chunk("iCCP", std::string("icc\0\0", 5) + zeros);
+  const std::string zText = PngChunk("zTXt", std::string("Comment\0\0", 9) + zeros);
+  const std::string iText = PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + zeros);
+  const std::string profile = PngChunk("iCCP", std::string("icc\0\0", 5) + zeros);
   const std::string png = WithChunks(kSmallPng, zText + iText + profile + zText, iText + zText);
   const auto picture = DecodePng(png, mi::platform::TPngLimits{2, 2, png.size(), 16, 16});
   ASSERT_TRUE(picture);
@@ -134,7 +124,7 @@ TEST(PngDecoder, SkipsCompressedAncillaryChunksUnread) {
 // refused whatever the chunks are.
 TEST(PngDecoder, RefusesMoreChunksThanItsLimit) {
   ASSERT_TRUE(DecodePng(kSmallPng));
-  const std::string text = Chunk("tEXt", std::string("Comment\0x", 9));
+  const std::string text = PngChunk("tEXt", std::string("Comment\0x", 9));
   const std::string png = WithChunks(kSmallPng, text, text + text);
   const std::uint32_t chunks = 3 + 3;
   using mi::platform::TPngLimits;
@@ -145,13 +135,12 @@ TEST(PngDecoder, RefusesMoreChunksThanItsLimit) {
     bool decodes;
   } cases[] = {
       {"at the limit", png, {2, 2, png.size(), 16, chunks}, true},
-      {"one over", png, {2, 2, png.size(), 16, chunks - 1}, false},
+      {"one chunk over the limit", png, {2, 2, png.size(), 16, chunks - 1}, false},
       {"bytes after IEND do not count", png + std::string(100, 'x'), {2, 2, png.size() + 100, 16, chunks}, true},
   };
   for (const auto& tc : cases) EXPECT_EQ(DecodePng(tc.png, tc.limits).has_value(), tc.decodes) << tc.name;
 
-  std::string many;
-  for (std::uint32_t i = 0; i < TPngLimits{}.maxChunks; ++i) many += text;
+  const auto many = mi::test::TextChunks(static_cast<int>(TPngLimits{}.maxChunks));
   EXPECT_FALSE(DecodePng(WithChunks(kSmallPng, many, ""))) << "the default limits hold a count too";
 }
 
