@@ -291,7 +291,8 @@ void TfmBaseMainForm::FormCreate() {
 }
 
 void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
-  image->SetBitmap(LogoPicture(cobranding::GetInstallerCobranding()));
+  if (!logo_.IsOk()) logo_ = LogoPicture(cobranding::GetInstallerCobranding());
+  image->SetBitmap(logo_);
 }
 
 std::string TfmBaseMainForm::GetHardwareId() { return fHardwareId.GetHardwareId(); }

@@ -242,6 +242,8 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   std::string applicationTitle_;
   std::string headline_;
   std::string releaseNotesAddress_;
+  // The logo of all three logo images, made by the first LoadLogo.
+  wxBitmap logo_;
   // Made with the first hint: a popup window of its own, which the start
   // need not wait for.
   TFieldHint* hint_ = nullptr;

@@ -6,10 +6,11 @@
 namespace mi::app {
 
 wxBitmap LogoPicture(const mi::cobranding::TInstallerCobranding& cobranding) {
-  if (cobranding.IsExist() && !cobranding.AboutLogo().empty()) {
-    wxBitmap partner = platform::BitmapFromPng(cobranding.AboutLogo());
+  // Decoded as the block was read; a logo that did not decode would leave
+  // the image empty.
+  if (cobranding.IsExist() && cobranding.AboutLogoPicture()) {
+    wxBitmap partner = platform::BitmapFromPicture(*cobranding.AboutLogoPicture());
     if (partner.IsOk()) return partner;
-    // A logo that does not decode would leave the image empty.
   }
   auto png = platform::FindResource("WELCOME");
   return png ? platform::BitmapFromPng(*png) : wxBitmap();

@@ -76,7 +76,7 @@ std::optional<TCobrandingBlockPlace> LocateCobrandingBlock(int fd) {
 
 bool FindCobrandingBlock(int fd, std::string& target) {
   const auto place = LocateCobrandingBlock(fd);
-  if (!place) return false;
+  if (!place || place->dataEnd - place->dataStart > kMaxCobrandingBlockBytes) return false;
   target.resize(static_cast<size_t>(place->dataEnd - place->dataStart));
   if (!ReadAt(fd, target.data(), target.size(), place->dataStart)) {
     target.clear();

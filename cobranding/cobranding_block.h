@@ -26,7 +26,11 @@ struct TCobrandingBlockPlace {
 // nullopt without two markers or when the file cannot be read.
 std::optional<TCobrandingBlockPlace> LocateCobrandingBlock(int fd);
 
-// The document between the markers into target; false without a block.
+// No real logo needs a block near this size; a larger one is not read.
+inline constexpr off_t kMaxCobrandingBlockBytes = 4 * 1024 * 1024;
+
+// The document between the markers into target; false without a block or
+// when the document is over kMaxCobrandingBlockBytes.
 bool FindCobrandingBlock(int fd, std::string& target);
 
 }  // namespace mi::cobranding

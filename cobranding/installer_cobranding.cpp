@@ -7,6 +7,10 @@
 
 namespace mi::cobranding {
 
+std::optional<platform::TRgbaPicture> DecodeAboutLogo(std::string_view png) {
+  return platform::DecodePng(png, kAboutLogoPngLimits);
+}
+
 // The program file is read in place through one descriptor, not copied: the
 // bytes are the same, and nothing is left behind if the process dies.
 TInstallerCobranding::TInstallerCobranding() { Read("/proc/self/exe"); }
@@ -20,6 +24,7 @@ void TInstallerCobranding::Read(const std::string& programFile) noexcept {
     std::string document;
     if (!FindCobrandingBlock(fd.Get(), document)) return;
     ParseCobrandingXml(document, fields_);
+    if (IsExist() && !fields_.aboutLogo.empty()) aboutLogoPicture_ = DecodeAboutLogo(fields_.aboutLogo);
   } catch (...) {
     // Branding is optional: out of memory while reading it leaves the
     // installer unbranded rather than failing its start.

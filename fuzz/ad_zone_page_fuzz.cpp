@@ -7,11 +7,13 @@
 #include "fuzz/fuzz_check.h"
 #include "platform/unicode_text.h"
 #include "promo/ad_zone_page.h"
+#include "promo/character_references.h"
 #include "promo/extract_between.h"
 
 namespace {
 
 using mi::platform::ReplaceMalformedUtf8;
+using mi::promo::DecodeCharacterReferences;
 using mi::promo::ExtractBetween;
 
 constexpr std::string_view kLink = "<a href='";
@@ -77,11 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The input as a zone reply: each address is cut from where the page says.
   const std::string page = ReplaceMalformedUtf8(bytes);
+  // The addresses are the cuts with their character references read, and
+  // stay text.
   const auto zone = mi::promo::ParseAdZonePage(bytes);
-  CheckAttribute(page, kLink, zone.clickUrl);
-  CheckAttribute(page, kPicture, zone.bannerUrl);
-  FUZZ_CHECK(zone.clickUrl == ReferenceCut(page, kLink, "'") || page.find(kLink) == std::string::npos);
-  FUZZ_CHECK(zone.bannerUrl == ReferenceCut(page, kPicture, "'") || page.find(kPicture) == std::string::npos);
+  const std::string clickCut = ReferenceCut(page, kLink, "'");
+  const std::string bannerCut = ReferenceCut(page, kPicture, "'");
+  if (page.find(kLink) != std::string::npos) {
+    CheckAttribute(page, kLink, clickCut);
+    FUZZ_CHECK(zone.clickUrl == DecodeCharacterReferences(clickCut));
+  }
+  if (page.find(kPicture) != std::string::npos) {
+    CheckAttribute(page, kPicture, bannerCut);
+    FUZZ_CHECK(zone.bannerUrl == DecodeCharacterReferences(bannerCut));
+  }
+  for (const std::string* url : {&zone.clickUrl, &zone.bannerUrl, &zone.beaconUrl})
+    FUZZ_CHECK(mi::platform::IsValidUtf8(*url));
   // Without a marker there is no address, whatever the text.
   if (page.find(kLink) == std::string::npos) FUZZ_CHECK(zone.clickUrl.empty());
   if (page.find(kPicture) == std::string::npos) FUZZ_CHECK(zone.bannerUrl.empty() && zone.beaconUrl.empty());
@@ -101,16 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(cut == ReferenceCut(validText, validStart, validEnd));
   if (!cut.empty()) FUZZ_CHECK(validText.find(cut) != std::string::npos);
 
-  // A page built around known addresses gives them back, as long as nothing
-  // before an address holds its marker (or, for the banner, its text).
+  // A page built around known addresses, each "&" written as "&amp;", gives
+  // them back, as long as nothing before an address holds its marker (or,
+  // for the banner, its text).
   const std::string click = WithoutApostrophes(ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256)));
   const std::string banner = WithoutApostrophes(ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256)));
   const std::string beacon = WithoutApostrophes(ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256)));
   const std::string head = ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256));
   const std::string middle = ReplaceMalformedUtf8(provider.ConsumeRandomLengthString(256));
   const std::string tail = ReplaceMalformedUtf8(provider.ConsumeRemainingBytesAsString());
-  const std::string clickPart = std::string(kLink) + click + "'>";
-  const std::string bannerPart = std::string(kPicture) + banner + "' width='468'>";
+  const std::string bannerText = EntityAmpersands(banner);
+  const std::string clickPart = std::string(kLink) + EntityAmpersands(click) + "'>";
+  const std::string bannerPart = std::string(kPicture) + bannerText + "' width='468'>";
   const std::string beaconPart = std::string(kPicture) + EntityAmpersands(beacon) + "'>";
   const std::string built = head + clickPart + bannerPart + middle + beaconPart + tail;
   const auto ad = mi::promo::ParseAdZonePage(built);
@@ -120,10 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!click.empty() && built.find(kLink) == clickAt) FUZZ_CHECK(ad.clickUrl == click);
   if (!banner.empty() && built.find(kPicture) == bannerAt) {
     FUZZ_CHECK(ad.bannerUrl == banner);
-    const size_t bannerTextAt = built.find(banner);
-    if (!beacon.empty() && beacon.find("amp;") == std::string::npos &&
-        bannerTextAt == bannerAt + kPicture.size() &&
-        built.find(kPicture, bannerTextAt + banner.size()) == beaconAt) {
+    const size_t bannerTextAt = built.find(bannerText);
+    if (!beacon.empty() && bannerTextAt == bannerAt + kPicture.size() &&
+        built.find(kPicture, bannerTextAt + bannerText.size()) == beaconAt) {
       FUZZ_CHECK(ad.beaconUrl == beacon);
     }
   }

@@ -85,8 +85,9 @@ void CheckReader(const std::string& path, std::string_view file,
   const auto place = cb::LocateCobrandingBlock(fd.Get());
   FUZZ_CHECK(SamePlace(place, expected));
   std::string document;
-  FUZZ_CHECK(cb::FindCobrandingBlock(fd.Get(), document) == place.has_value());
-  if (!place) return;
+  const bool withinCap = place && place->dataEnd - place->dataStart <= cb::kMaxCobrandingBlockBytes;
+  FUZZ_CHECK(cb::FindCobrandingBlock(fd.Get(), document) == withinCap);
+  if (!withinCap) return;
   FUZZ_CHECK(document == file.substr(static_cast<size_t>(place->dataStart),
                                      static_cast<size_t>(place->dataEnd - place->dataStart)));
   cb::TCobrandingFields fields;

@@ -62,8 +62,16 @@ void TAddDownloadThread::Execute() {
     try {
       FAdd->SetUrl(page.clickUrl);
       FAdd->SetViewDummyImgUrl(page.beaconUrl);
-      if (!page.bannerUrl.empty()) Fetch(page.bannerUrl, limits_.banner, FAdd->PictureData());
-      if (FAdd->PictureData().empty()) FAdd.reset();
+      std::string banner;
+      if (!page.bannerUrl.empty()) Fetch(page.bannerUrl, limits_.banner, banner);
+      if (banner.empty()) {
+        FAdd.reset();
+      } else {
+        // Decoded once, here: the rotation shows an ad many times, on the
+        // UI thread. A banner that does not decode still makes an ad, whose
+        // first showing drops the ads for the built-in pictures.
+        FAdd->SetPicture(platform::DecodePng(banner, kBannerPngLimits));
+      }
     } catch (const std::exception&) {
       FAdd.reset();
     }

@@ -10,10 +10,16 @@
 
 #include "net/reply_limits.h"
 #include "net/http_request.h"
+#include "platform/png_decoder.h"
 #include "platform/sync_caller.h"
 #include "promo/add.h"
 
 namespace mi::promo {
+
+// Banners come from outside: a picture over these cannot be shown. Ten ads
+// are held decoded, so a banner may be far larger than its 500 x 175 area,
+// but not without end.
+inline constexpr platform::TPngLimits kBannerPngLimits{2048, 2048, 2 * 1024 * 1024, 4 * 1024 * 1024, 1024};
 
 // Size caps of the two downloads of an ad.
 struct TAdFetchLimits {
@@ -26,7 +32,7 @@ struct TAdFetchLimits {
 std::int64_t LocalClockSeconds();
 
 // One ad fetch: the zone page, the three addresses cut out of it, the
-// banner. Its end hands the ad (or none) to the UI thread and waits there
+// banner, decoded here so the UI thread only draws it. Its end hands the ad (or none) to the UI thread and waits there
 // until the handler has run. Created and started on the UI thread; the
 // destructor joins.
 class TAddDownloadThread {

@@ -26,9 +26,8 @@ void TPromotionRotation::ShowNextPromotion() {
 
 bool TPromotionRotation::ShowAdd(const TAdd& add) {
   try {
-    auto picture = platform::DecodePng(add.PictureData(), kBannerPngLimits);
-    if (!picture) throw std::runtime_error("the banner is not a PNG within the limits");
-    view_.ShowAdPicture(*picture);
+    if (!add.Picture()) throw std::runtime_error("the banner is not a PNG within the limits");
+    view_.ShowAdPicture(*add.Picture());
     FCurrentAddUrl = add.Url();
     // Counted at every showing, not once.
     if (!add.ViewDummyImgUrl().empty()) requestBeacon_(add.ViewDummyImgUrl());

@@ -10,9 +10,6 @@
 
 namespace mi::promo {
 
-// Banners come from outside: a picture over these is a failed showing.
-inline constexpr platform::TPngLimits kBannerPngLimits{2048, 2048, 2 * 1024 * 1024, 16 * 1024 * 1024};
-
 // What one rotation step needs of the window.
 class IPromotionView {
  public:

@@ -9,10 +9,12 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "child_process.h"
 #include "mi/build_settings.h"
 #include "platform/plain_ui_loop.h"
+#include "platform/png_decoder.h"
 #include "promo/adds_downloader.h"
 #include "support/file_text.h"
 #include "support/ui_wait.h"
@@ -162,8 +164,11 @@ TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
   mi::platform::TPlainUiLoop loop;
   mi::platform::SetUiLoop(&loop);
   const std::string http = "http://127.0.0.1:" + std::to_string(httpPort_);
+  // A banner's pixels as the fetch decodes them.
   auto banner = [](const char* name) {
-    return mi::test::ReadWholeFile(std::string(MI_SOURCE_DIR "/tools/maker-services/banners/") + name);
+    return mi::platform::DecodePng(
+               mi::test::ReadWholeFile(std::string(MI_SOURCE_DIR "/tools/maker-services/banners/") + name))
+        ->rgba;
   };
   struct {
     const char* mode;
@@ -181,10 +186,12 @@ TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
     ASSERT_TRUE(mi::test::HandleMessagesFor([&] { return downloader.FetchesFinished(); }, std::chrono::seconds(30)))
         << "the ad fetches did not all end";
     ASSERT_EQ(downloader.Adds().size(), tc.ads);
-    std::set<std::string> pictures;
+    std::set<std::vector<std::uint8_t>> pictures;
     for (const auto& add : downloader.Adds()) {
-      pictures.insert(add->PictureData());
+      // A banner that does not decode comes as an ad without a picture.
+      pictures.insert(add->Picture() ? add->Picture()->rgba : std::vector<std::uint8_t>{});
       EXPECT_EQ(add->Url().rfind(http + "/www/delivery/ck.php?oaparams=2__bannerid=", 0), 0u) << add->Url();
+      EXPECT_NE(add->Url().find("&oadest="), std::string::npos) << "character references read: " << add->Url();
       EXPECT_EQ(add->ViewDummyImgUrl().empty(), !tc.beacon);
       if (tc.beacon) {
         EXPECT_EQ(add->ViewDummyImgUrl().find("amp;"), std::string::npos);
@@ -192,9 +199,10 @@ TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
     }
     if (tc.ads == 0) continue;
     if (tc.jpeg) {
-      EXPECT_EQ(pictures, std::set<std::string>{banner("banner.jpg")});
+      EXPECT_EQ(pictures, std::set<std::vector<std::uint8_t>>{{}});
     } else {
-      EXPECT_EQ(pictures, (std::set<std::string>{banner("banner_1.png"), banner("banner_2.png"), banner("banner_3.png")}))
+      EXPECT_EQ(pictures, (std::set<std::vector<std::uint8_t>>{banner("banner_1.png"), banner("banner_2.png"),
+                                                                banner("banner_3.png")}))
           << "the banners take turns";
     }
   }

@@ -27,10 +27,22 @@ class AdFetchTest : public WorkerTest {
   TAdServer ads_;
 };
 
+// Whether the ad carries the decoded banner /banner?n=N: one colour, opaque.
+bool ShowsBanner(const mi::promo::TAdd& add, int n) {
+  const auto& picture = add.Picture();
+  if (!picture || picture->width != 500 || picture->height != 175) return false;
+  const std::uint32_t rgb = BannerColour(n);
+  for (size_t i = 0; i < picture->rgba.size(); i += 4) {
+    const std::uint32_t pixel = (picture->rgba[i] << 16) | (picture->rgba[i + 1] << 8) | picture->rgba[i + 2];
+    if (pixel != rgb || picture->rgba[i + 3] != 0xff) return false;
+  }
+  return true;
+}
+
 TEST_F(AdFetchTest, TenFetchesOfOneBannerGiveTenEqualAdsWithTheSameTime) {
   ads_.SetZonePage(
-      "<a href='http://click.test/ck.php?a=1&amp;b=2'><img src='{base}/banner?n=3'></a>"
-      "<img src='{base}/beacon?bannerid=3&amp;zoneid=38&amp;amp;cb=9'>");
+      "<a href='http://click.test/ck.php?a=1&amp;b=2'><img src='{base}/banner?n=3&amp;x=1'></a>"
+      "<img src='{base}/beacon?bannerid=3&amp;zoneid=38&#38;cb=9'>");
   // Just after a second has begun, so that all ten start within it.
   const auto now = std::chrono::system_clock::now();
   std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + 20ms);
@@ -39,9 +51,9 @@ TEST_F(AdFetchTest, TenFetchesOfOneBannerGiveTenEqualAdsWithTheSameTime) {
 
   ASSERT_EQ(downloader.Adds().size(), 10u);
   for (const auto& add : downloader.Adds()) {
-    EXPECT_EQ(add->PictureData(), SolidPng(BannerColour(3)));
-    EXPECT_EQ(add->Url(), "http://click.test/ck.php?a=1&amp;b=2") << "the click-through is used as found";
-    // Every "amp;" goes, also the second of a doubled entity.
+    EXPECT_TRUE(ShowsBanner(*add, 3));
+    // Character references read as a browser reads them, in every address.
+    EXPECT_EQ(add->Url(), "http://click.test/ck.php?a=1&b=2");
     EXPECT_EQ(add->ViewDummyImgUrl(), ads_.Url("/beacon?bannerid=3&zoneid=38&cb=9"));
   }
   const auto queries = ads_.ZoneQueries();
@@ -117,7 +129,25 @@ TEST_F(AdFetchTest, AnAddressWhoseMarkerIsMissingIsEmpty) {
     ASSERT_EQ(downloader.Adds().size(), 1u);
     EXPECT_EQ(downloader.Adds()[0]->Url(), tc.url);
     EXPECT_EQ(downloader.Adds()[0]->ViewDummyImgUrl(), tc.beacon);
-    EXPECT_EQ(downloader.Adds()[0]->PictureData(), SolidPng(BannerColour(1)));
+    EXPECT_TRUE(ShowsBanner(*downloader.Adds()[0], 1));
+  }
+}
+
+// The fetch thread hands over the banner decoded, or an ad without a picture
+// when it is no PNG within the banner limits; the rotation only draws it.
+TEST_F(AdFetchTest, TheAdCarriesItsBannerDecoded) {
+  struct {
+    const char* banner;
+    bool decoded;
+  } cases[] = {{"banner?n=2", true}, {"jpeg-banner", false}, {"wide-banner", false}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.banner);
+    ads_.SetZonePage(std::string("<a href='x'><img src='{base}/") + tc.banner + "'>");
+    TAddsDownloader downloader;
+    FetchAll(downloader, 1, ads_.ZoneUrl());
+    ASSERT_EQ(downloader.Adds().size(), 1u);
+    EXPECT_EQ(downloader.Adds()[0]->Picture().has_value(), tc.decoded);
+    EXPECT_EQ(ShowsBanner(*downloader.Adds()[0], 2), tc.decoded);
   }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "cobranding/installer_cobranding.h"
+#include "fuzz/png_writer.h"
+#include "platform/resources.h"
+#include "support/png_chunks.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
 #include "tools/cobrand/branded_copy.h"
@@ -43,6 +47,34 @@ TEST(BrandedCopy, WritesOnlyWhatTheReaderReadsBack) {
     const mi::cobranding::TInstallerCobranding read(dir / "out");
     EXPECT_EQ(read.CompanyName(), tc.companyName) << tc.name;
     EXPECT_EQ(read.CompanyUrl(), tc.companyUrl) << tc.name;
+  }
+}
+
+// A logo the installer would not decode, or a block it would not read, is
+// refused here rather than shipped to show the built-in logo.
+TEST(BrandedCopy, RefusesALogoOrABlockTheInstallerWouldNotTake) {
+  const std::string logo(*mi::platform::FindResource("WELCOME"));
+  struct {
+    const char* name;
+    std::string logo, companyName;
+    bool written;
+  } cases[] = {
+      {"a logo", logo, "Acme", true},
+      {"wider than a logo may be", EncodePng(1025, 1, false, PixelsFrom("x", 1025 * 3)), "Acme", false},
+      {"more chunks than a logo may have", mi::test::WithChunksAfterHeader(logo, mi::test::TextChunks(300)), "Acme", false},
+      {"more bytes than a logo may have", logo + std::string(2 * 1024 * 1024, 'x'), "Acme", false},
+      {"a block over its size cap", logo, std::string(5 * 1024 * 1024, 'A'), false},
+  };
+  mi::test::TScratchDir dir("branded-copy-logo");
+  WriteWholeFile(dir / "program", "\x7f" "ELF program bytes");
+  for (const auto& tc : cases) {
+    WriteWholeFile(dir / "logo.png", tc.logo);
+    const mi::tools::TBranding branding{tc.companyName, "acme-7", "", dir / "logo.png"};
+    const std::string error = mi::tools::WriteBrandedCopy(dir / "program", dir / "out", branding);
+    EXPECT_EQ(error.empty(), tc.written) << tc.name << ": " << error;
+    EXPECT_EQ(mi::cobranding::TInstallerCobranding(dir / "out").AboutLogoPicture().has_value(), tc.written)
+        << tc.name;
+    std::remove((dir / "out").c_str());
   }
 }
 

@@ -46,7 +46,10 @@ TEST(AdZonePage, CutsTheThreeAddresses) {
   } cases[] = {
       {"link, banner, beacon",
        "<a href='http://c/?a=1&amp;b=2'><img src='http://b/1.png'></a><img src='http://v/?x=1&amp;y=2'>",
-       "http://c/?a=1&amp;b=2", "http://b/1.png", "http://v/?x=1&y=2"},
+       "http://c/?a=1&b=2", "http://b/1.png", "http://v/?x=1&y=2"},
+      // The banner's address as written marks where the beacon is looked for.
+      {"references in every address", "<a href='c?a&#38;b'><img src='b?x&amp;y'><img src='b?x&amp;y&lt;'>",
+       "c?a&b", "b?x&y", "b?x&y<"},
       {"no second picture", "<a href='c'><img src='b' alt=''></a>", "c", "b", ""},
       {"no markers: nothing", "abcdefghijklmnop'q'r'", "", "", ""},
       // The beacon is looked for after the first place the banner's text

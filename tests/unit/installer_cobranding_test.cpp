@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/png_writer.h"
 #include "platform/base64_text.h"
+#include "platform/png_decoder.h"
+#include "platform/resources.h"
+#include "support/png_chunks.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
 #include "support/file_text.h"
@@ -128,6 +132,13 @@ TEST(InstallerCobranding, ReadsTheBlockOfAProgramFile) {
   }
   laughs += "]><cobranding><company_name>&e12;</company_name><cobrand_id>I</cobrand_id></cobranding>";
   cases.push_back({"entities that would grow to 40 TB", kProgram + Block(laughs), none});
+  // A comment pads the document to the block's size cap, and one byte over.
+  const auto padded = [](size_t size) {
+    return kFullDocument + "<!--" + std::string(size - kFullDocument.size() - 7, '.') + "-->";
+  };
+  const size_t cap = static_cast<size_t>(mi::cobranding::kMaxCobrandingBlockBytes);
+  cases.push_back({"block at the size cap", kProgram + Block(padded(cap)), full});
+  cases.push_back({"block over the size cap: not read", kProgram + Block(padded(cap + 1)), none});
 
   for (const auto& tc : cases) {
     const std::string path = dir / "installer";
@@ -138,6 +149,38 @@ TEST(InstallerCobranding, ReadsTheBlockOfAProgramFile) {
     EXPECT_EQ(cobranding.CompanyUrl(), tc.expected.url) << tc.name;
     EXPECT_EQ(cobranding.AboutLogo(), tc.expected.logo) << tc.name;
     EXPECT_EQ(cobranding.IsExist(), !tc.expected.name.empty() && !tc.expected.id.empty()) << tc.name;
+  }
+}
+
+// The logo is decoded once, as the block is read, within the logo limits;
+// the window only draws the picture.
+TEST(InstallerCobranding, DecodesTheLogoOnceAsTheBlockIsRead) {
+  const std::string welcome(*mi::platform::FindResource("WELCOME"));
+  const std::string tooWide = EncodePng(1025, 1, false, PixelsFrom("x", 1025 * 3));
+  const std::string tooManyChunks = mi::test::WithChunksAfterHeader(welcome, mi::test::TextChunks(300));
+  struct {
+    const char* name;
+    std::string id, logo;
+    bool decoded;
+  } cases[] = {
+      {"a logo", "acme-7", welcome, true},
+      {"no identifier", "", welcome, false},
+      {"no PNG", "acme-7", kLogo, false},
+      {"wider than a logo may be", "acme-7", tooWide, false},
+      {"more chunks than a logo may have", "acme-7", tooManyChunks, false},
+  };
+  mi::test::TScratchDir dir("cobranding-logo");
+  for (const auto& tc : cases) {
+    const std::string path = dir / "installer";
+    mi::test::WriteWholeFile(path, kProgram + Block(Document(Element("company_name", "N") +
+                                                             Element("cobrand_id", tc.id) +
+                                                             Files(mi::platform::EncodeBase64(tc.logo)))));
+    const TInstallerCobranding cobranding(path);
+    EXPECT_EQ(cobranding.AboutLogo(), tc.logo) << tc.name;
+    ASSERT_EQ(cobranding.AboutLogoPicture().has_value(), tc.decoded) << tc.name;
+    if (tc.decoded) {
+      EXPECT_EQ(cobranding.AboutLogoPicture()->rgba, mi::platform::DecodePng(tc.logo)->rgba) << tc.name;
+    }
   }
 }
 

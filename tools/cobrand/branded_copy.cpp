@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
 #include "platform/atomic_file.h"
-#include "platform/png_decoder.h"
 #include "platform/unicode_text.h"
 #include "platform/unique_fd.h"
 
@@ -19,9 +19,10 @@ namespace mi::tools {
 
 namespace {
 
-constexpr size_t kMaxLogoBytes = 8u * 1024 * 1024;
 
 std::string ErrorText() { return std::strerror(errno); }
+
+std::string MiB(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
 
 // The whole file read through the descriptor it was opened with.
 std::string ReadFd(int fd, size_t size, std::string& error) {
@@ -83,12 +84,17 @@ std::string ReadLogo(const std::string& path, std::string& logo) {
   struct stat st {};
   if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) return "cannot read the logo " + path + ": " + ErrorText();
   if (!S_ISREG(st.st_mode)) return "the logo " + path + " is not a file";
-  if (static_cast<size_t>(st.st_size) > kMaxLogoBytes) return "the logo " + path + " is larger than 8 MiB";
+  if (static_cast<std::uint64_t>(st.st_size) > mi::cobranding::kAboutLogoPngLimits.maxInputBytes)
+    return "the logo " + path + " is larger than the installer takes (" +
+           MiB(mi::cobranding::kAboutLogoPngLimits.maxInputBytes) + ")";
   std::string error;
   logo = ReadFd(fd.Get(), static_cast<size_t>(st.st_size), error);
   if (!error.empty()) return "cannot read the logo " + path + ": " + error;
-  // The installer shows its own logo instead of one it cannot decode.
-  if (!platform::DecodePng(logo)) return "the logo " + path + " is not a PNG picture the installer can show";
+  // The installer shows its own logo instead of one it would not decode.
+  if (!mi::cobranding::DecodeAboutLogo(logo))
+    return "the logo " + path + " is not a PNG picture the installer can show (at most " +
+           std::to_string(mi::cobranding::kAboutLogoPngLimits.maxWidth) + " x " +
+           std::to_string(mi::cobranding::kAboutLogoPngLimits.maxHeight) + " pixels)";
   return {};
 }
 
@@ -126,6 +132,10 @@ std::string WriteBrandedCopy(const std::string& input, const std::string& output
   }
 
   const std::string document = Document(branding, logo);
+  // The installer ignores a larger block; better to say so here.
+  if (document.size() > static_cast<size_t>(mi::cobranding::kMaxCobrandingBlockBytes))
+    return "the co-branding block would be larger than the installer reads (" +
+           MiB(mi::cobranding::kMaxCobrandingBlockBytes) + ")";
   const std::string_view marker = mi::cobranding::CobrandingMarker();
   if (document.find(marker) != std::string::npos) return "the block would hold the co-branding marker";
   std::string branded;
