@@ -25,7 +25,7 @@ const std::string kAntivirusHint =
     "If you are using some antivirus program try to turn it off until download is complete.";
 
 // The link service: /link answers the reply set last ("<endless>" never
-// ends, "<stall>" sends nothing, "<503>" refuses); /huge announces a setup larger than any disk.
+// ends, "<stall>" sends nothing, "<503>" refuses); /huge announces a setup larger than any memory.
 class TLinkService {
  public:
   TLinkService() {
@@ -184,7 +184,7 @@ TEST_F(LinkFlowTest, EveryReplyEndsOnTheStartPagesWithItsWarning) {
        kAntivirusHint + "\r\nThe download address is not an http or https address"},
       // Refused before a byte is written, without a second attempt.
       {"success||" + service.Url("/huge"),
-       kAntivirusHint + "\r\nThere is not enough free disk space for the download: 1152921504606846976 bytes"},
+       kAntivirusHint + "\r\nThere is not enough free memory for the download: 1152921504606846976 bytes"},
   };
   for (const auto& c : cases) {
     service.Reply(c.reply);
