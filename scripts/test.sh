@@ -1,49 +1,106 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test under a private Xvfb;
-# then the checked builds: every suite under AddressSanitizer with
-# UndefinedBehaviorSanitizer, the threaded suites under ThreadSanitizer, and
-# each fuzz target for a short time from its seeds. Extra arguments go to
-# every ctest run (e.g. scripts/test.sh -L net).
-#   MI_TEST_STAGES   which stages, in order (default: all of "demo asan tsan fuzz")
+# Installs what is needed, builds, and runs every test: the plain build's
+# suites, every suite under AddressSanitizer with UndefinedBehaviorSanitizer,
+# the threaded suites under ThreadSanitizer, and each fuzz target for a short
+# time from its seeds. Extra arguments go to every ctest run (e.g.
+# scripts/test.sh -L net).
+#   MI_TEST_STAGES   which stages (default: all of "demo asan tsan fuzz")
 #   MI_FUZZ_SECONDS  how long each fuzz target runs (default 20)
-set -euo pipefail
+#   MI_TEST_JOBS     tests run at once in a suite (default: four a core; most
+#                    of a test's time is spent waiting on servers and timers)
+#
+# A stage's tests run while the next stage builds, since they leave the cores
+# mostly idle; each stage's output is printed whole when it ends, with its
+# build and test times, and the run's time comes last.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-stages=${MI_TEST_STAGES:-demo asan tsan fuzz}
-jobs=$(nproc)
+run_start=$SECONDS
+scripts/install-deps.sh || exit 1
+stages=" ${MI_TEST_STAGES:-demo asan tsan fuzz} "
+for stage in $stages; do
+  case $stage in
+    demo|asan|tsan|fuzz) ;;
+    *) echo "test.sh: unknown stage '$stage' (demo asan tsan fuzz)" >&2; exit 2 ;;
+  esac
+done
+jobs=${MI_TEST_JOBS:-$(($(nproc) * 4))}
+logs=$(mktemp -d /tmp/mi-test-XXXXXX)
+trap 'rm -rf "$logs"' EXIT
+failed=()
 
-timed() {
-  local what=$1 start=$SECONDS
+wants() { [[ $stages == *" $1 "* ]]; }
+
+build() { # stage, cmake build arguments...
+  local stage=$1 start=$SECONDS
   shift
-  "$@"
-  echo "test.sh: $what took $((SECONDS - start)) s"
+  if scripts/build.sh "$stage" "$@"; then
+    echo "test.sh: $stage build took $((SECONDS - start)) s"
+  else
+    echo "test.sh: $stage build failed after $((SECONDS - start)) s" >&2
+    failed+=("$stage build")
+    return 1
+  fi
 }
 
-suites() {
+# Runs one stage's tests in the background; finish_tests prints them.
+declare -A test_pid=() test_start=()
+start_tests() { # stage, command...
+  local stage=$1
+  shift
+  test_start[$stage]=$SECONDS
+  "$@" >"$logs/$stage.log" 2>&1 &
+  test_pid[$stage]=$!
+}
+finish_tests() { # stage
+  local stage=$1 rc=0
+  [ -n "${test_pid[$stage]:-}" ] || return 0
+  wait "${test_pid[$stage]}" || rc=$?
+  cat "$logs/$stage.log"
+  if [ "$rc" -eq 0 ]; then
+    echo "test.sh: $stage tests took $((SECONDS - ${test_start[$stage]})) s"
+  else
+    echo "test.sh: $stage tests failed after $((SECONDS - ${test_start[$stage]})) s" >&2
+    failed+=("$stage tests")
+  fi
+  unset "test_pid[$stage]"
+}
+
+suites() { # preset, ctest arguments...
   local preset=$1
   shift
   (cd "build/$preset" && ../../scripts/sanitizer-env.sh ../../scripts/xvfb.sh \
     ctest --output-on-failure -j "$jobs" "$@")
 }
 
-for stage in $stages; do
-  case $stage in
-    demo)
-      timed "demo build" scripts/build.sh demo
-      timed "demo tests" suites demo "$@" ;;
-    asan)
-      timed "asan build" scripts/build.sh asan
-      timed "asan tests" suites asan "$@" ;;
-    tsan)
-      # The transport's workers, the flows and the UI loop they hand results
-      # to; wx and GTK are not built for TSan, so the window suites stay out.
-      timed "tsan build" scripts/build.sh tsan --target net_tests unit_tests flow_tests
-      timed "tsan tests" suites tsan -L '^(net|unit)$' "$@" ;;
-    fuzz)
-      timed "fuzz build" scripts/build.sh fuzz --target fuzz_targets
-      timed "fuzz runs" scripts/fuzz.sh "${MI_FUZZ_SECONDS:-20}" ;;
-    *)
-      echo "test.sh: unknown stage '$stage' (demo asan tsan fuzz)" >&2
-      exit 2 ;;
-  esac
-done
+if wants demo && build demo; then
+  start_tests demo suites demo "$@"
+fi
+if wants asan && build asan; then
+  finish_tests demo
+  start_tests asan suites asan "$@"
+fi
+# The transport's workers, the flows and the UI loop they hand results to;
+# wx and GTK are not built for TSan, so the window suites stay out.
+if wants tsan && build tsan --target net_tests unit_tests flow_tests; then
+  tsan_built=1
+fi
+if wants fuzz && build fuzz --target fuzz_targets; then
+  fuzz_built=1
+fi
+finish_tests demo
+finish_tests asan
+if [ -n "${tsan_built:-}" ]; then
+  start_tests tsan suites tsan -L '^(net|unit)$' "$@"
+fi
+if [ -n "${fuzz_built:-}" ]; then
+  # Each target runs for its whole time, whatever else is running.
+  start_tests fuzz scripts/fuzz.sh "${MI_FUZZ_SECONDS:-20}"
+fi
+finish_tests tsan
+finish_tests fuzz
+
+echo "test.sh: the whole run took $((SECONDS - run_start)) s"
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "test.sh: failed: ${failed[*]}" >&2
+  exit 1
+fi
