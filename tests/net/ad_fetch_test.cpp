@@ -6,6 +6,7 @@
 #include "support/bounded_wait.h"
 #include "support/ui_wait.h"
 #include "net/worker_fixture.h"
+#include "promo/add_download_thread.h"
 #include "promo/adds_downloader.h"
 #include "promo/beacon_sender.h"
 
@@ -43,11 +44,13 @@ TEST_F(AdFetchTest, TenFetchesOfOneBannerGiveTenEqualAdsWithTheSameTime) {
   ads_.SetZonePage(
       "<a href='http://click.test/ck.php?a=1&amp;b=2'><img src='{base}/banner?n=3&amp;x=1'></a>"
       "<img src='{base}/beacon?bannerid=3&amp;zoneid=38&#38;cb=9'>");
-  // Just after a second has begun, so that all ten start within it.
+  // Just after a second has begun, so that all ten usually start within it.
   const auto now = std::chrono::system_clock::now();
   std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) + 20ms);
+  const std::int64_t before = mi::promo::LocalClockSeconds();
   TAddsDownloader downloader;
   FetchAll(downloader, 10, ads_.ZoneUrl());
+  const std::int64_t after = mi::promo::LocalClockSeconds();
 
   ASSERT_EQ(downloader.Adds().size(), 10u);
   for (const auto& add : downloader.Adds()) {
@@ -58,11 +61,17 @@ TEST_F(AdFetchTest, TenFetchesOfOneBannerGiveTenEqualAdsWithTheSameTime) {
   }
   const auto queries = ads_.ZoneQueries();
   ASSERT_EQ(queries.size(), 10u);
+  // One time in both parameters, read as each fetch starts; a loaded
+  // machine may start the ten across a second's end, and only then do they
+  // differ.
   const std::string t = queries[0].find("cb")->second;
   for (const auto& query : queries) {
     EXPECT_EQ(query.find("zoneid")->second, "38");
-    EXPECT_EQ(query.find("cb")->second, t);
-    EXPECT_EQ(query.find("n")->second, t);
+    EXPECT_EQ(query.find("n")->second, query.find("cb")->second);
+    const std::int64_t sent = std::stoll(query.find("cb")->second);
+    EXPECT_GE(sent, before);
+    EXPECT_LE(sent, after);
+    if (before == after) EXPECT_EQ(query.find("cb")->second, t);
   }
 }
 
