@@ -48,7 +48,13 @@ start_tests() { # stage, command...
   local stage=$1
   shift
   test_start[$stage]=$SECONDS
-  "$@" >"$logs/$stage.log" 2>&1 &
+  (
+    start=$SECONDS
+    rc=0
+    "$@" || rc=$?
+    echo $((SECONDS - start)) >"$logs/$stage.seconds"
+    exit $rc
+  ) >"$logs/$stage.log" 2>&1 &
   test_pid[$stage]=$!
 }
 finish_tests() { # stage
@@ -56,10 +62,14 @@ finish_tests() { # stage
   [ -n "${test_pid[$stage]:-}" ] || return 0
   wait "${test_pid[$stage]}" || rc=$?
   cat "$logs/$stage.log"
+  # Their own time, and when they were collected: a stage's tests may end
+  # long before the build beside them does.
+  local took
+  took="$(cat "$logs/$stage.seconds" 2>/dev/null || echo '?') s (collected after $((SECONDS - ${test_start[$stage]})) s)"
   if [ "$rc" -eq 0 ]; then
-    echo "test.sh: $stage tests took $((SECONDS - ${test_start[$stage]})) s"
+    echo "test.sh: $stage tests took $took"
   else
-    echo "test.sh: $stage tests failed after $((SECONDS - ${test_start[$stage]})) s" >&2
+    echo "test.sh: $stage tests failed, after $took" >&2
     failed+=("$stage tests")
   fi
   unset "test_pid[$stage]"
