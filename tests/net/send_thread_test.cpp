@@ -104,11 +104,12 @@ TEST(SendThread, FailingHitIsTriedSevenTimesThenTheNextGoesOut) {
 TEST(SendThread, AnyTwoHundredCountsAsSent) {
   for (int status : {200, 204, 299}) {
     TCollectServer server([status](const std::string&) { return status; });
-    TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host(), 10s));
+    TGoogleAnalyticTracker tracker(Profile(), QuickSetup(server.Host(), 60s));
     tracker.SendEvent(TActionTypes::atOpen, "a");
     tracker.SendEvent(TActionTypes::atOpen, "b");
-    // A failure would hold "b" back for the ten-second pause.
-    EXPECT_EQ(Labels(server.WaitForHits(2, 5s)), (std::vector<std::string>{"a", "b"})) << status;
+    // A failure would hold "b" back for the minute's pause; the wait leaves
+    // room for a loaded machine under the thread checker.
+    EXPECT_EQ(Labels(server.WaitForHits(2, 20s)), (std::vector<std::string>{"a", "b"})) << status;
   }
 }
 
