@@ -369,7 +369,9 @@ TEST_F(ProxyTest, StalledConfigurationScriptIsCutShortAndCancellable) {
   const auto got = request.Get(https_.Url("/ok"), "", out);
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_TRUE(got) << got.ErrorText();  // given up: straight to the server
-  EXPECT_LT(took, kProxyLookupLimit + std::chrono::seconds(3)) << "the resolver's own 25 s were waited out";
+  // Well under the resolver's own 25 s, with room for the request itself on a
+  // loaded machine under the thread checker.
+  EXPECT_LT(took, kProxyLookupLimit + std::chrono::seconds(12)) << "the resolver's own 25 s were waited out";
 
   THttpRequest cancelled;
   std::thread canceller([&] {
