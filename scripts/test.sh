@@ -76,14 +76,12 @@ suites() { # preset, ctest arguments...
     ctest --output-on-failure -j "$jobs" "$@")
 }
 
-# The Windows programs under wine, in the build folder's own prefix, with one
-# wineserver kept up for the whole run and ended after it.
+# The Windows programs under wine, in the build folder's own prefix; the run's
+# wineserver is ended with it.
 windows_suites() { # ctest arguments...
-  local prefix=$PWD/build/windows/wineprefix rc=0
-  scripts/wine-run.sh "$prefix" cmd /c exit || return 1
-  WINEPREFIX=$prefix wineserver -p || return 1
+  local rc=0
   (cd build/windows && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
-  WINEPREFIX=$prefix wineserver -k || true
+  WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
   return "$rc"
 }
 
