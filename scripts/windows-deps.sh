@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the third-party libraries of the Windows build (Debian ships no
-# mingw builds of them) from Debian's source packages at pinned versions,
+# Builds the third-party libraries of the Windows build (zlib, libpng,
+# GoogleTest, libcurl with Schannel; Debian ships no mingw builds of them)
+# from Debian's source packages at pinned versions,
 # with the mingw-w64 -posix compilers, and installs them into a cache outside
 # the checkout:
 #   ${XDG_CACHE_HOME:-~/.cache}/mini-installer/mingw/<pin hash>
@@ -37,6 +38,10 @@ pins=(
   "  googletest_1.12.1-0.2.dsc cc90251040c145be18d5090787d9ec79e48217c6cef3ae78eb20f0e31551404c"
   "  googletest_1.12.1.orig.tar.gz 81964fe578e9bd7c94dfdb09c8e4d6e6759e19967e397dbea48d1c10e45d0df2"
   "  googletest_1.12.1-0.2.debian.tar.xz 03dca2d4c5d2add5afcca67a09c5664b04998ef2063b6bec0cb84563e6eef422"
+  "curl=7.88.1-10+deb12u15"
+  "  curl_7.88.1-10+deb12u15.dsc 2744f12e3aef161c0361743fa1b318296b122e566e47f381e4a63320fbcc23f4"
+  "  curl_7.88.1.orig.tar.gz cdb38b72e36bc5d33d5b8810f8018ece1baa29a8f215b4495e495ded82bbf3c7"
+  "  curl_7.88.1-10+deb12u15.debian.tar.xz 961b78bc48492c5693e4decb352ddd176f343260a8956f48b2887874048ef23b"
 )
 
 compiler_version=$($triple-g++-posix --version 2>/dev/null | head -1) || {
@@ -130,17 +135,25 @@ fetch() { # package=version: downloads, checks and unpacks it into $work/src/<pa
   [ $checked -gt 0 ] || { echo "windows-deps: no file of $spec is pinned" >&2; return 1; }
   # Every file was checked against its pin above, the .dsc's signature is not
   # needed (nor a detached one of the upstream archive).
-  dpkg-source --no-check -x "$dir/${package}_${version#*:}.dsc" "$work/src/$package" >/dev/null
+  logged dpkg-source --no-check -x "$dir/${package}_${version#*:}.dsc" "$work/src/$package"
+}
+
+logged() { # command...: its output goes to the work folder's log, shown on failure
+  "$@" >>"$work/build.log" 2>&1 || {
+    tail -n 40 "$work/build.log" >&2
+    echo "windows-deps: failed: $*" >&2
+    return 1
+  }
 }
 
 cmake_build() { # source folder, build folder, cmake options...
   local src=$1 build=$2
   shift 2
-  cmake -S "$src" -B "$build" -G Ninja --toolchain "$toolchain" \
+  logged cmake -S "$src" -B "$build" -G Ninja --toolchain "$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@" >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
-  cmake --install "$build" >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" "$@"
+  logged cmake --build "$build" -j "$jobs"
+  logged cmake --install "$build"
 }
 
 for line in "${pins[@]}"; do
@@ -153,8 +166,8 @@ zlib_objects=$work/build/zlib
 mkdir -p "$zlib_objects"
 printf '%s\n' adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
   inflate inftrees trees uncompr zutil |
-  xargs -P "$jobs" -I{} $triple-gcc-posix -O2 -c "$work/src/zlib/{}.c" -o "$zlib_objects/{}.o"
-$triple-gcc-ar-posix rcs "$prefix/lib/libz.a" "$zlib_objects"/*.o
+  logged xargs -P "$jobs" -I{} $triple-gcc-posix -O2 -c "$work/src/zlib/{}.c" -o "$zlib_objects/{}.o"
+logged $triple-gcc-ar-posix rcs "$prefix/lib/libz.a" "$zlib_objects"/*.o
 cp "$work/src/zlib/zlib.h" "$work/src/zlib/zconf.h" "$prefix/include/"
 
 cmake_build "$work/src/libpng1.6" "$work/build/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
@@ -163,6 +176,17 @@ cmake_build "$work/src/libpng1.6" "$work/build/libpng" -DPNG_SHARED=OFF -DPNG_ST
 
 cmake_build "$work/src/googletest" "$work/build/googletest" -DBUILD_GMOCK=ON \
   -Dgtest_disable_pthreads=OFF
+
+# libcurl with Schannel (TLS through the system's own), static, from curl's
+# makefile for GCC toolchains (autotools took five times as long). Its
+# settings come from the environment, where the makefile adds to them.
+# Programs define CURL_STATICLIB and link ws2_32, crypt32, bcrypt, wldap32.
+mkdir -p "$work/src/curl/lib/$triple" "$prefix/include/curl"
+logged env CROSSPREFIX=$triple- CC=gcc-posix AR=gcc-ar-posix CFG=-schannel-sspi-ipv6 \
+  CFLAGS=-O2 CPPFLAGS=-DCURL_STATICLIB \
+  make -C "$work/src/curl/lib" -f Makefile.mk -j "$jobs" libcurl.a
+cp "$work/src/curl/lib/libcurl.a" "$prefix/lib/"
+cp "$work/src/curl/include/curl/"*.h "$prefix/include/curl/"
 
 touch "$prefix/done"
 trap - EXIT
