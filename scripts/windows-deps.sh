@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the Windows build (zlib, libpng,
 # GoogleTest, libcurl with Schannel; Debian ships no mingw builds of them)
-# from Debian's source packages at pinned versions,
-# with the mingw-w64 -posix compilers, and installs them into a cache outside
-# the checkout:
+# from Debian's source packages at pinned versions, with the mingw-w64 -posix
+# compilers, and installs them into a cache outside the checkout:
 #   ${XDG_CACHE_HOME:-~/.cache}/mini-installer/mingw/<pin hash>
 # The hash covers this script (the pins and the recipes), the toolchain file
-# and the compiler's version: a change to any of them builds anew, a second
-# run builds nothing. Prints the folder last.
+# and the compiler's version, without their comments: a change to any of them
+# builds anew, a second run builds nothing. Prints the folder last.
 #   scripts/windows-deps.sh            build what is missing, print the folder
 #   scripts/windows-deps.sh --prefix   print the folder only
 #   MI_MINGW_DEPS_ROOT                 where the cache lives instead
@@ -48,7 +47,8 @@ compiler_version=$($triple-g++-posix --version 2>/dev/null | head -1) || {
   echo "windows-deps: $triple-g++-posix is missing: run scripts/install-deps.sh windows" >&2
   exit 1
 }
-pin_hash=$( { cat "$0" "$toolchain"; echo "$compiler_version"; } | sha256sum | cut -c1-16)
+# Comments left out: rewording one builds nothing.
+pin_hash=$( { grep -hv '^ *#' "$0" "$toolchain"; echo "$compiler_version"; } | sha256sum | cut -c1-16)
 root=${MI_MINGW_DEPS_ROOT:-${XDG_CACHE_HOME:-$HOME/.cache}/mini-installer/mingw}
 prefix=$root/$pin_hash
 if [ "${1:-}" = --prefix ]; then
