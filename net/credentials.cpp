@@ -1,9 +1,8 @@
 #include "net/credentials.h"
 
-#include <string.h>
-
 #include <mutex>
 
+#include "platform/secure_zero.h"
 #include "platform/ui_loop.h"
 
 namespace mi::net {
@@ -25,7 +24,7 @@ TCredentialsPrompt& Prompt() {
 void WipeText(std::string& text) {
   // The whole buffer: a shorter text may have left older bytes behind it.
   text.resize(text.capacity());
-  if (!text.empty()) explicit_bzero(text.data(), text.size());
+  if (!text.empty()) platform::SecureZero(text.data(), text.size());
   text.clear();
 }
 

@@ -5,6 +5,10 @@ cd "$(dirname "$0")/.."
 preset=${1:-demo}
 shift || true
 . scripts/compiler-cache.sh
+# The Windows build's third-party libraries: built once, then found cached.
+if [ "$preset" = windows ]; then
+  scripts/windows-deps.sh >/dev/null
+fi
 if [ ! -f "build/$preset/CMakeCache.txt" ]; then
   cmake --preset "$preset" "${MI_CACHE_LAUNCHER[@]}" >/dev/null
 fi

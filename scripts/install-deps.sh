@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the build, the demo and the tests need (Debian 12).
 # Does nothing when everything is already there.
+#   scripts/install-deps.sh           the Debian build, the demo and its tests
+#   scripts/install-deps.sh windows   the Windows cross build and its run under
+#                                     wine: mingw-w64 (the -posix compilers),
+#                                     wine, osslsigncode, and what builds the
+#                                     third-party sources (scripts/windows-deps.sh)
 set -euo pipefail
-packages=(
+case ${1:-} in
+  "") packages=(
   build-essential cmake ninja-build ccache mold pkg-config git openssl ca-certificates
   libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libgtk-3-dev libfontconfig-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl
   glib-networking gsettings-desktop-schemas tinyproxy-bin dbus-daemon iproute2
   clang libclang-rt-14-dev
-)
+) ;;
+  windows) packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev mingw-w64-tools wine wine64 osslsigncode
+  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates
+) ;;
+  *) echo "install-deps: unknown argument '$1' (none, or windows)" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -4,7 +4,8 @@
 # the threaded suites under ThreadSanitizer, and each fuzz target for a short
 # time from its seeds. Extra arguments go to every ctest run (e.g.
 # scripts/test.sh -L net).
-#   MI_TEST_STAGES   which stages (default: all of "demo asan tsan fuzz")
+#   MI_TEST_STAGES   which stages (default: all of "demo asan tsan fuzz"; also
+#                    "windows": the Windows cross build, its suites under wine)
 #   MI_FUZZ_SECONDS  how long each fuzz target runs (default 20)
 #   MI_TEST_JOBS     tests run at once in a suite (default: four a core; most
 #                    of a test's time is spent waiting on servers and timers)
@@ -19,10 +20,13 @@ scripts/install-deps.sh || exit 1
 stages=" ${MI_TEST_STAGES:-demo asan tsan fuzz} "
 for stage in $stages; do
   case $stage in
-    demo|asan|tsan|fuzz) ;;
-    *) echo "test.sh: unknown stage '$stage' (demo asan tsan fuzz)" >&2; exit 2 ;;
+    demo|asan|tsan|fuzz|windows) ;;
+    *) echo "test.sh: unknown stage '$stage' (demo asan tsan fuzz windows)" >&2; exit 2 ;;
   esac
 done
+if [[ $stages == *" windows "* ]]; then
+  scripts/install-deps.sh windows || exit 1
+fi
 jobs=${MI_TEST_JOBS:-$(($(nproc) * 4))}
 logs=$(mktemp -d /tmp/mi-test-XXXXXX)
 trap 'rm -rf "$logs"' EXIT
@@ -82,6 +86,15 @@ suites() { # preset, ctest arguments...
     ctest --output-on-failure -j "$jobs" "$@")
 }
 
+# The Windows programs under wine, in the build folder's own prefix; the run's
+# wineserver is ended with it.
+windows_suites() { # ctest arguments...
+  local rc=0
+  (cd build/windows && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
+  WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
+  return "$rc"
+}
+
 if wants demo && build demo; then
   start_tests demo suites demo "$@"
 fi
@@ -97,6 +110,11 @@ fi
 if wants fuzz && build fuzz --target fuzz_targets; then
   fuzz_built=1
 fi
+# The Windows cross build; its third-party libraries are built once, cached
+# outside the checkout (scripts/windows-deps.sh).
+if wants windows && build windows; then
+  windows_built=1
+fi
 finish_tests demo
 finish_tests asan
 if [ -n "${tsan_built:-}" ]; then
@@ -106,8 +124,12 @@ if [ -n "${fuzz_built:-}" ]; then
   # Each target runs for its whole time, whatever else is running.
   start_tests fuzz scripts/fuzz.sh "${MI_FUZZ_SECONDS:-20}"
 fi
+if [ -n "${windows_built:-}" ]; then
+  start_tests windows windows_suites "$@"
+fi
 finish_tests tsan
 finish_tests fuzz
+finish_tests windows
 
 echo "test.sh: the whole run took $((SECONDS - run_start)) s"
 if [ ${#failed[@]} -gt 0 ]; then

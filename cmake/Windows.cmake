@@ -1,0 +1,32 @@
+# The Windows cross build (cmake/toolchains/mingw-w64.cmake): the third-party
+# libraries built from Debian's sources by scripts/windows-deps.sh, and wine
+# to run the test programs.
+
+# The folder follows the script's pins: a change to them asks for a new build.
+execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/windows-deps.sh --prefix
+  OUTPUT_VARIABLE MI_MINGW_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE deps_rc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/scripts/windows-deps.sh)
+if(NOT deps_rc EQUAL 0 OR NOT EXISTS "${MI_MINGW_DEPS_DIR}/done")
+  message(FATAL_ERROR "The Windows build's libraries are not built yet: run scripts/windows-deps.sh "
+    "(scripts/build.sh windows does)")
+endif()
+# What was found in an older set of them is looked up again.
+if(DEFINED CACHE{MI_MINGW_DEPS_FOUND_IN} AND NOT MI_MINGW_DEPS_FOUND_IN STREQUAL MI_MINGW_DEPS_DIR)
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var IN LISTS cached)
+    string(FIND "${${var}}" "${MI_MINGW_DEPS_FOUND_IN}/" at)
+    if(at EQUAL 0)
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+endif()
+set(MI_MINGW_DEPS_FOUND_IN ${MI_MINGW_DEPS_DIR} CACHE INTERNAL "the folder the libraries were found in")
+list(APPEND CMAKE_FIND_ROOT_PATH ${MI_MINGW_DEPS_DIR})
+list(APPEND CMAKE_PREFIX_PATH ${MI_MINGW_DEPS_DIR})
+find_package(PNG REQUIRED)
+
+# Test programs run under wine, in a prefix of this build folder's own.
+find_program(MI_WINE wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)

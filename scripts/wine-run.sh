@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine in a private prefix (the build folder's),
+# made the first time under a lock, so parallel tests never make it twice:
+#   scripts/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+set -euo pipefail
+prefix=$1
+shift
+export WINEPREFIX=$prefix WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Gecko or Mono: a fresh prefix would otherwise offer to download them.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if [ ! -f "$prefix/mi-ready" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  exec 9>"$prefix.lock"
+  flock 9
+  if [ ! -f "$prefix/mi-ready" ]; then
+    rm -rf "$prefix"
+    wine wineboot -i >/dev/null 2>&1 || { echo "wine-run.sh: wineboot failed in $prefix" >&2; exit 1; }
+    # Its server ends, so that the one started below is the run's.
+    wineserver -w
+    touch "$prefix/mi-ready"
+  fi
+  exec 9>&-
+fi
+# The programs of a test run share one wineserver: it stays up 10 s after the
+# last one ends, so the next program does not start another. Exit code 2: one
+# is up already.
+wineserver -p10 2>/dev/null || true
+# Windows programs end their lines with CR LF; the Linux side (ctest reading
+# a test program's list of tests, above all) reads LF. The output goes to a
+# file first: wine's own background processes inherit it and outlive the
+# program, so a pipe would stay open after it ends.
+output=$(mktemp /tmp/mi-wine-run-XXXXXX)
+trap 'rm -f "$output"' EXIT
+rc=0
+wine "$@" >"$output" || rc=$?
+sed 's/\r$//' "$output"
+exit "$rc"
