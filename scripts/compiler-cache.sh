@@ -3,8 +3,9 @@
 # build folder's own path is left out, so a fresh clone in another folder
 # (CI's) reuses the objects of the build before it. Sets MI_CACHE_LAUNCHER.
 MI_CACHE_LAUNCHER=()
-if command -v ccache >/dev/null; then
-  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+cache_home=${XDG_CACHE_HOME:-${HOME:+$HOME/.cache}}
+if command -v ccache >/dev/null && [ -n "${CCACHE_DIR:-$cache_home}" ]; then
+  export CCACHE_DIR=${CCACHE_DIR:-$cache_home/ccache}
   export CCACHE_BASEDIR=$PWD
   export CCACHE_NOHASHDIR=true
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
