@@ -67,12 +67,10 @@ TEST(PngDecoder, RefusesPicturesOverItsLimits) {
 // for it, whatever the data behind it.
 TEST(PngDecoder, RefusesAHugeHeaderUnderTheDefaultLimits) {
   std::string png(*mi::platform::FindResource("WELCOME"));
-  // IHDR's width and height follow the signature, the length and the type;
-  // its CRC (over type and data) is made right again so the header reads.
-  const unsigned char huge[8] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00};  // 65536 x 65536
-  png.replace(16, 8, reinterpret_cast<const char*>(huge), 8);
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xff);
+  // IHDR (after the 8-byte signature) written again with 65536 x 65536 and
+  // the rest of its data as it was, its CRC right, so the header reads.
+  const std::string header = mi::test::BigEndian32(65536) + mi::test::BigEndian32(65536) + png.substr(24, 5);
+  png.replace(8, 25, mi::test::PngChunk("IHDR", header));
   EXPECT_FALSE(DecodePng(png));
   mi::platform::TPngLimits roomy;
   roomy.maxWidth = roomy.maxHeight = 1u << 20;
