@@ -32,7 +32,9 @@ TTrackerSetup QuickSetup(const std::string& host, std::chrono::milliseconds paus
   setup.collectHost = host;
   setup.timings.failurePause = pause;
   setup.timings.idlePoll = 50ms;
-  setup.timings.postTimeout = 2000ms;
+  // Generous: a post that times out is sent again, which a test would read
+  // as a second hit; the thread checker on a loaded machine is slow.
+  setup.timings.postTimeout = 10000ms;
   setup.timings.connectTimeout = 1000ms;
   return setup;
 }
