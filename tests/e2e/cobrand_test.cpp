@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "shown_window.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
 #include "support/bounded_wait.h"
@@ -182,11 +183,8 @@ TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
     fs::create_directories(dir_ / "tmp");
     TChildProcess installer({tc.program}, {"HOME=" + dir_.string(), "TMPDIR=" + (dir_ / "tmp").string()},
                             TChildProcess::TOutput::StdoutAndStderr);
-    TChildProcess search({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name",
-                          "^Merquill for Cartora Installation$"});
-    const auto id = search.ReadLine(20s);
-    ASSERT_TRUE(id) << tc.name << ": the wizard did not show";
-    const unsigned long window = std::stoul(*id);
+    const unsigned long window = mi::test::FindShownWindow("Merquill for Cartora Installation");
+    ASSERT_NE(window, 0u) << tc.name << ": the wizard did not show";
     std::pair<int, int> matches{0, 0};
     // The logo may be drawn after the window maps.
     mi::test::WaitUntil(

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "shown_window.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
 #include "analytics/client_id.h"
@@ -171,10 +172,7 @@ class InstallRoadsTest : public ::testing::Test {
     search.Wait(5s);
     return n;
   }
-  static unsigned long FindWindow(const std::string& title) {
-    auto line = RunTool({"/usr/bin/xdotool", "search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-    return line ? std::stoul(*line) : 0;
-  }
+  static unsigned long FindWindow(const std::string& title) { return mi::test::FindShownWindow(title); }
   static void ClickAt(unsigned long window, TPoint at) {
     RunTool({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window), std::to_string(at.x),
          std::to_string(at.y), "click", "1"});
