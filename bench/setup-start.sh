@@ -16,7 +16,8 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(30 300)
 runs=${RUNS:-3}
 bin=build/demo
-pki=$bin/pki
+# The demo keys the build made (or found) outside the checkout.
+pki=$(sed -n 's/^MI_DEMO_PKI_DIR:PATH=//p' "$bin/CMakeCache.txt")
 work=$(mktemp -d /tmp/mi-setup-start-XXXXXX)
 server_pid=""
 cleanup() {
