@@ -36,6 +36,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/native_handle.cpp
   platform/win32/secure_zero.cpp
   profile/constants.cpp
   profile/constants_base.cpp
