@@ -245,10 +245,14 @@ void TfmBaseMainForm::CreateCancelButtons() {
 void TfmBaseMainForm::FormCreate() {
   FNeedExitConfirmation = true;
   profile::TConstants::GetInstance().SetConstInterface(this);
-  // The id first: a failure to produce it is reported under the tracker's
-  // default id, before SetClientID.
-  const std::string clientId = GetClientId();
-  analytics::GetGoogleAnalyticTracker().SetClientID(clientId);
+  // The tracker and its id once the window is up: waiting for the hardware
+  // id and starting the tracker would hold up the first paint. Queued before
+  // anything that can send a hit, so every hit carries the id; a failure to
+  // produce it is reported under the tracker's default id.
+  CallAfter([this] {
+    const std::string clientId = GetClientId();
+    analytics::GetGoogleAnalyticTracker().SetClientID(clientId);
+  });
   CreateCancelButtons();
   CreatePromotion();
   FUpdateMode = IsUpdateModeCommandLine(params_);
@@ -256,14 +260,14 @@ void TfmBaseMainForm::FormCreate() {
   BindWindowEvents();
   lbProcess->SetLabelText("");
   lbProgressMarguee->SetLabelText("");
-  LoadLogo(iMainLogo);
-  LoadLogo(iLogoProgress);
-  LoadLogo(Image2);
-
   const std::string version = VersionText(ParamStr(3));
   headline_ = GetProductFullName() + " " + version + " is available for download";
   releaseNotesAddress_ = GetProductSiteUrl() + "qx_redirector.php" + "?product_code=" +
                          GetSetupProductCode() + "&action=get_last_news";
+
+  // The logo of the page that shows first now, the others' once it is up.
+  wxStaticBitmap* firstLogo = FUpdateMode ? Image2 : iMainLogo;
+  LoadLogo(firstLogo);
 
   if (FUpdateMode) {
     // Only the update page shows the headline; wrapping it measures each word
@@ -284,8 +288,10 @@ void TfmBaseMainForm::FormCreate() {
   Centre(wxBOTH);
   // Once the window is up: the hit's request and the fonts of pages not yet
   // seen would hold up the first paint.
-  CallAfter([this] {
+  CallAfter([this, firstLogo] {
     analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer");
+    for (wxStaticBitmap* logo : {iMainLogo, iLogoProgress, Image2})
+      if (logo != firstLogo) LoadLogo(logo);
     ApplyPageFonts(nullptr);
   });
 }
