@@ -4,8 +4,8 @@
 # the threaded suites under ThreadSanitizer, and each fuzz target for a short
 # time from its seeds. Extra arguments go to every ctest run (e.g.
 # scripts/test.sh -L net).
-#   MI_TEST_STAGES   which stages (default: all of "demo asan tsan fuzz"; also
-#                    "windows": the Windows cross build, its suites under wine)
+#   MI_TEST_STAGES   which stages (default: all of "demo asan tsan fuzz windows";
+#                    "windows" is the Windows cross build, its suites under wine)
 #   MI_FUZZ_SECONDS  how long each fuzz target runs (default 20)
 #   MI_TEST_JOBS     tests run at once in a suite (default: four a core; most
 #                    of a test's time is spent waiting on servers and timers)
@@ -17,7 +17,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 run_start=$SECONDS
 scripts/install-deps.sh || exit 1
-stages=" ${MI_TEST_STAGES:-demo asan tsan fuzz} "
+stages=" ${MI_TEST_STAGES:-demo asan tsan fuzz windows} "
 for stage in $stages; do
   case $stage in
     demo|asan|tsan|fuzz|windows) ;;
