@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "app/core/agreement_text.h"
+#include "app/core/wizard_layout.h"
 
 namespace mi::app {
 
@@ -16,7 +17,7 @@ constexpr int kButtonMargin = 5;
 
 TAgreementForm::TAgreementForm(wxWindow* parent)
     : FForm(std::make_unique<wxDialog>(
-          parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(800, 700),
+          parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(layout::kAgreementWidth, layout::kAgreementHeight),
           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER, kWindowName)) {
   FMemo = new wxTextCtrl(FForm.get(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                          wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxVSCROLL);

@@ -16,6 +16,7 @@
 #include "app/agreement_viewer.h"
 #include "app/cancel_button.h"
 #include "app/core/warning_text.h"
+#include "app/core/wizard_layout.h"
 #include "app/field_hint.h"
 #include "app/launch_mode.h"
 #include "app/logo_picture.h"
@@ -37,7 +38,12 @@ namespace mi::app {
 
 namespace {
 
-constexpr int kClientWidth = 534;
+using layout::kClientWidth;
+
+wxPoint At(layout::TPlace place) { return {place.x, place.y}; }
+wxPoint At(const layout::TBox& box) { return {box.x, box.y}; }
+wxSize SizeOf(const layout::TBox& box) { return {box.width, box.height}; }
+wxFont FontOf(layout::TTextStyle style) { return SansFont(style.pixels, style.bold, style.underlined); }
 constexpr int kHintHideMs = 5000;
 constexpr int kMarqueePulseMs = 50;
 
@@ -87,7 +93,7 @@ TfmBaseMainForm::TfmBaseMainForm(std::vector<std::string> params)
     : wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       params_(std::move(params)) {
-  SetFont(SansFont(11));
+  SetFont(FontOf(layout::kWindowText));
   pcTop = new wxSimplebook(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, 0));
   pcBottom = new wxSimplebook(this, wxID_ANY, wxPoint(0, 0), wxSize(kClientWidth, 0));
   BuildTopPages();
@@ -114,31 +120,35 @@ TfmBaseMainForm::~TfmBaseMainForm() {
 
 void TfmBaseMainForm::BuildTopPages() {
   tsMain = AddPage(pcTop);
-  iMainLogo = new wxStaticBitmap(tsMain, wxID_ANY, wxNullBitmap, wxPoint(50, 15), wxSize(106, 106));
-  lbHeader = AddLabel(tsMain, "Merquill Setup Wizard", wxPoint(172, 15), SansFont(23, true));
+  iMainLogo = new wxStaticBitmap(tsMain, wxID_ANY, wxNullBitmap, At(layout::kLogo), SizeOf(layout::kLogo));
+  lbHeader = AddLabel(tsMain, layout::kHeaderText, At(layout::kHeader), FontOf(layout::kHeaderStyle));
 
   tsProgressTop = AddPage(pcTop);
-  iLogoProgress = new wxStaticBitmap(tsProgressTop, wxID_ANY, wxNullBitmap, wxPoint(50, 15), wxSize(106, 106));
-  lblHeaderProgress = AddLabel(tsProgressTop, "Merquill Setup Wizard", wxPoint(172, 15), SansFont(23, true));
-  lblTextProgress = AddPlainLabel(tsProgressTop, "Please wait", wxPoint(171, 53));
-  SetFontWhenShown(tsProgressTop, [this] { SetLabelFont(lblTextProgress, SansFont(14)); });
+  iLogoProgress =
+      new wxStaticBitmap(tsProgressTop, wxID_ANY, wxNullBitmap, At(layout::kLogo), SizeOf(layout::kLogo));
+  lblHeaderProgress =
+      AddLabel(tsProgressTop, layout::kHeaderText, At(layout::kHeader), FontOf(layout::kHeaderStyle));
+  lblTextProgress = AddPlainLabel(tsProgressTop, layout::kPleaseWaitText, At(layout::kPleaseWait));
+  SetFontWhenShown(tsProgressTop, [this] { SetLabelFont(lblTextProgress, FontOf(layout::kPleaseWaitStyle)); });
 
-  // Both pictures take the page's width less their margins, 175 high.
   tsPromo = AddPage(pcTop);
-  PromoImage = new wxStaticBitmap(tsPromo, wxID_ANY, wxNullBitmap, wxPoint(1, 0), wxSize(kClientWidth - 16, 175));
+  PromoImage = new wxStaticBitmap(tsPromo, wxID_ANY, wxNullBitmap, At(layout::kPromoPicture),
+                                  SizeOf(layout::kPromoPicture));
   tsOnlineAdds = AddPage(pcTop);
-  imgOnlineAdds = new wxStaticBitmap(tsOnlineAdds, wxID_ANY, wxNullBitmap, wxPoint(5, 0),
-                                     wxSize(kClientWidth - 26, 175));
+  imgOnlineAdds = new wxStaticBitmap(tsOnlineAdds, wxID_ANY, wxNullBitmap, At(layout::kOnlineAd),
+                                     SizeOf(layout::kOnlineAd));
   imgOnlineAdds->SetCursor(wxCursor(wxCURSOR_HAND));
 
   tsUpdate = AddPage(pcTop);
-  Image2 = new wxStaticBitmap(tsUpdate, wxID_ANY, wxNullBitmap, wxPoint(3, 10), wxSize(110, 110));
-  lUpdateMainLabel = new wxGenericStaticText(tsUpdate, wxID_ANY, "", wxPoint(119, 19), wxSize(389, 36),
-                                             wxST_NO_AUTORESIZE);
-  wlOpenReleaseNotes = AddLinkLabel(tsUpdate, "Click here to see what's new", wxPoint(119, 74), wxSize(389, 23));
+  Image2 = new wxStaticBitmap(tsUpdate, wxID_ANY, wxNullBitmap, At(layout::kUpdateLogo),
+                              SizeOf(layout::kUpdateLogo));
+  lUpdateMainLabel = new wxGenericStaticText(tsUpdate, wxID_ANY, "", At(layout::kUpdateHeadline),
+                                             SizeOf(layout::kUpdateHeadline), wxST_NO_AUTORESIZE);
+  wlOpenReleaseNotes = AddLinkLabel(tsUpdate, layout::kReleaseNotesText, At(layout::kReleaseNotesLink),
+                                    SizeOf(layout::kReleaseNotesLink));
   SetFontWhenShown(tsUpdate, [this] {
-    lUpdateMainLabel->SetFont(SansFont(18, true));
-    wlOpenReleaseNotes->SetFont(SansFont(13, false, true));
+    lUpdateMainLabel->SetFont(FontOf(layout::kUpdateHeadlineStyle));
+    wlOpenReleaseNotes->SetFont(FontOf(layout::kReleaseNotesStyle));
   });
   wlOpenReleaseNotes->SetForegroundColour(wxColour(0, 0, 255));
   wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OpenReleaseNotes(); });
@@ -146,26 +156,29 @@ void TfmBaseMainForm::BuildTopPages() {
 
 void TfmBaseMainForm::BuildBottomPages() {
   tsInput = AddPage(pcBottom);
-  chkAgreeWithLicense = new wxCheckBox(tsInput, wxID_ANY, "", wxPoint(50, 94), wxSize(20, 20));
-  lblLicenseAgreement = AddLinkLabel(
-      tsInput, "Yes, I agree with the terms and condition of License Agreement", wxPoint(72, 96));
-  chkAgreeWithLevelAgreement = new wxCheckBox(tsInput, wxID_ANY, "", wxPoint(50, 114), wxSize(20, 20));
-  lblServiceLevelAgreement = AddLinkLabel(
-      tsInput, "Yes, I agree with the terms and condition of Service Level Agreement", wxPoint(72, 117));
-  btDownload = new wxButton(tsInput, wxID_ANY, "Proceed to Installation", wxPoint(157, 161), wxSize(226, 28));
+  chkAgreeWithLicense =
+      new wxCheckBox(tsInput, wxID_ANY, "", At(layout::kLicenseBox), SizeOf(layout::kLicenseBox));
+  lblLicenseAgreement = AddLinkLabel(tsInput, layout::kLicenseLinkText, At(layout::kLicenseLink));
+  chkAgreeWithLevelAgreement =
+      new wxCheckBox(tsInput, wxID_ANY, "", At(layout::kServiceLevelBox), SizeOf(layout::kServiceLevelBox));
+  lblServiceLevelAgreement = AddLinkLabel(tsInput, layout::kServiceLevelLinkText, At(layout::kServiceLevelLink));
+  btDownload =
+      new wxButton(tsInput, wxID_ANY, layout::kProceedText, At(layout::kProceed), SizeOf(layout::kProceed));
 
   tsProgress = AddPage(pcBottom);
-  lbProcess = AddLabel(tsProgress, "", wxPoint(7, 2), GetFont());
-  prMain = new TPercentGauge(tsProgress, wxPoint(7, 21), wxSize(510, 30));
+  lbProcess = AddLabel(tsProgress, "", At(layout::kProgressText), GetFont());
+  prMain = new TPercentGauge(tsProgress, At(layout::kProgressBar), SizeOf(layout::kProgressBar));
 
   tsProgressMarq = AddPage(pcBottom);
-  lbProgressMarguee = AddLabel(tsProgressMarq, "", wxPoint(7, 2), GetFont());
-  prMainMarquee = new wxGauge(tsProgressMarq, wxID_ANY, 100, wxPoint(7, 21), wxSize(508, 30));
+  lbProgressMarguee = AddLabel(tsProgressMarq, "", At(layout::kProgressText), GetFont());
+  prMainMarquee =
+      new wxGauge(tsProgressMarq, wxID_ANY, 100, At(layout::kMarqueeBar), SizeOf(layout::kMarqueeBar));
 
   tsUpdateBottom = AddPage(pcBottom);
-  btUpdateUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, "Install (Merquill will be closed)",
-                                      wxPoint(160, 0), wxSize(220, 28));
-  btCancelUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, "Cancel", wxPoint(386, 0), wxSize(122, 28));
+  btUpdateUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, layout::kInstallUpdateText,
+                                      At(layout::kInstallUpdate), SizeOf(layout::kInstallUpdate));
+  btCancelUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, layout::kCancelUpdateText,
+                                      At(layout::kCancelUpdate), SizeOf(layout::kCancelUpdate));
   btUpdateUpdateBottom->DisableFocusFromKeyboard();
   btCancelUpdateBottom->DisableFocusFromKeyboard();
 }
@@ -232,12 +245,11 @@ void TfmBaseMainForm::OnActivateApp(wxActivateEvent& event) {
 }
 
 void TfmBaseMainForm::CreateCancelButtons() {
-  auto place = [](wxWindow* bar) {
-    return wxPoint(bar->GetPosition().x + bar->GetSize().x - 125, bar->GetPosition().y + bar->GetSize().y + 7);
-  };
-  FCancelButton = new TCancelButton(tsProgress, place(prMain), wxSize(125, 28));
+  constexpr layout::TBox cancel = layout::CancelBoxUnder(layout::kProgressBar);
+  constexpr layout::TBox cancelMarquee = layout::CancelBoxUnder(layout::kMarqueeBar);
+  FCancelButton = new TCancelButton(tsProgress, At(cancel), SizeOf(cancel));
   FCancelButton->SetClickHandler([this](TCancelButton& b) { CancelButtonClick(b); });
-  FCancelMargButton = new TCancelButton(tsProgressMarq, place(prMainMarquee), wxSize(125, 28));
+  FCancelMargButton = new TCancelButton(tsProgressMarq, At(cancelMarquee), SizeOf(cancelMarquee));
   FCancelMargButton->SetClickHandler([this](TCancelButton& b) { CancelMarqButtonClick(b); });
   FCancelMargButton->DisableFocusFromKeyboard();
 }
@@ -366,14 +378,16 @@ void TfmBaseMainForm::FitPageHeights() {
 }
 
 int TfmBaseMainForm::GetTopPageHeight(wxWindow* page) const {
-  if (page == tsMain || page == tsProgressTop) return 145;
-  if (page == tsPromo || page == tsOnlineAdds) return 185;
-  if (page == tsUpdate) return Image2->GetPosition().y + Image2->GetSize().y + 18;
+  if (page == tsMain || page == tsProgressTop) return layout::kStartTopHeight;
+  if (page == tsPromo || page == tsOnlineAdds) return layout::kPictureTopHeight;
+  if (page == tsUpdate) return layout::kUpdateLogo.Bottom() + layout::kBottomMargin;
   return 0;
 }
 
 int TfmBaseMainForm::GetBottomPageHeight(wxWindow* page) const {
-  auto below = [](wxWindow* control) { return control->GetPosition().y + control->GetSize().y + 18; };
+  auto below = [](wxWindow* control) {
+    return control->GetPosition().y + control->GetSize().y + layout::kBottomMargin;
+  };
   if (page == tsInput) return below(btDownload);
   if (page == tsProgress) return below(FCancelButton);
   if (page == tsProgressMarq) {
