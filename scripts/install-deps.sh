@@ -13,7 +13,7 @@ case ${1:-} in
   libwxgtk3.2-dev libcurl4-openssl-dev libssl-dev libxml2-dev libpng-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   libgtk-3-dev libfontconfig-dev xvfb xauth x11-utils xdotool imagemagick xdg-utils curl
-  glib-networking gsettings-desktop-schemas tinyproxy-bin dbus-daemon iproute2
+  glib-networking gsettings-desktop-schemas tinyproxy-bin dbus-daemon iproute2 osslsigncode
   clang libclang-rt-14-dev
 ) ;;
   windows) packages=(

@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/unicode_text.h"
 #include "platform/unique_fd.h"
+#include "tools/cobrand/signed_pe.h"
 
 namespace mi::tools {
 
@@ -123,14 +124,6 @@ std::string WriteBrandedCopy(const std::string& input, const std::string& output
   std::string error;
   const std::string program = ReadFd(in.Get(), static_cast<size_t>(inStat.st_size), error);
   if (!error.empty()) return "cannot read " + input + ": " + error;
-  // An earlier block is replaced, so a copy never carries two.
-  std::string_view head = program;
-  std::string_view tail;
-  if (auto place = mi::cobranding::LocateCobrandingBlock(in.Get())) {
-    head = std::string_view(program).substr(0, static_cast<size_t>(place->opening));
-    tail = std::string_view(program).substr(static_cast<size_t>(place->closingEnd));
-  }
-
   const std::string document = Document(branding, logo);
   // The installer ignores a larger block; better to say so here.
   if (document.size() > static_cast<size_t>(mi::cobranding::kMaxCobrandingBlockBytes))
@@ -138,9 +131,24 @@ std::string WriteBrandedCopy(const std::string& input, const std::string& output
            MiB(mi::cobranding::kMaxCobrandingBlockBytes) + ")";
   const std::string_view marker = mi::cobranding::CobrandingMarker();
   if (document.find(marker) != std::string::npos) return "the block would hold the co-branding marker";
+  std::string block;
+  block.append(marker).append(document).append(marker);
   std::string branded;
-  branded.reserve(head.size() + document.size() + 2 * marker.size() + tail.size());
-  branded.append(head).append(marker).append(document).append(marker).append(tail);
+  if (IsSignedPe(program)) {
+    // Bytes after the signature would break it: the block goes inside.
+    branded = WithBlockInSignature(program, block, error);
+    if (!error.empty()) return input + ": " + error;
+  } else {
+    // An earlier block is replaced, so a copy never carries two.
+    std::string_view head = program;
+    std::string_view tail;
+    if (auto place = mi::cobranding::LocateCobrandingBlock(in.Get())) {
+      head = std::string_view(program).substr(0, static_cast<size_t>(place->opening));
+      tail = std::string_view(program).substr(static_cast<size_t>(place->closingEnd));
+    }
+    branded.reserve(head.size() + block.size() + tail.size());
+    branded.append(head).append(block).append(tail);
+  }
   if (auto written = platform::WriteFileAtomically(output, branded, inStat.st_mode & 0777); !written)
     return written.ErrorText();
 
