@@ -70,7 +70,9 @@ TEST(CommandLine, VectorsNoLineCanCarryAreRefused) {
   for (const auto& argv : cases) {
     const auto line = BuildCommandLine(argv);
     EXPECT_FALSE(line) << (argv.empty() ? "<none>" : argv.front());
-    if (!line) EXPECT_NE(line.ErrorText(), "");
+    if (!line) {
+      EXPECT_NE(line.ErrorText(), "");
+    }
   }
 }
 
