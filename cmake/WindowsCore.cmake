@@ -38,6 +38,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/background_thread.cpp
   platform/win32/child_reaper.cpp
   platform/win32/native_handle.cpp
   platform/win32/process.cpp
