@@ -27,17 +27,24 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/app_exception_event.cpp
   platform/ascii_text.cpp
   platform/base64_text.cpp
+  platform/command_line.cpp
   platform/exception_class_name.cpp
   platform/plain_ui_loop.cpp
   platform/png_decoder.cpp
+  platform/process_exit.cpp
   platform/signature_trailer.cpp
   platform/sync_caller.cpp
   platform/ui_loop.cpp
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/background_thread.cpp
+  platform/win32/child_reaper.cpp
   platform/win32/native_handle.cpp
+  platform/win32/process.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/wide_text.cpp
+  platform/win32/win32_error.cpp
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp

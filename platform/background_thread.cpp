@@ -23,4 +23,10 @@ void MarkCurrentThreadBackground(const char* name) {
   (void)::setpriority(PRIO_PROCESS, tid, ::getpriority(PRIO_PROCESS, tid) + 2);
 }
 
+std::string CurrentThreadName() {
+  char name[16] = {};
+  if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) return {};
+  return name;
+}
+
 }  // namespace mi::platform

@@ -107,6 +107,6 @@ TChildReaper& Reaper() {
 
 }  // namespace
 
-void ReapWhenEnded(pid_t pid) { Reaper().Add(pid); }
+void ReapWhenEnded(TChildProcess child) { Reaper().Add(child); }
 
 }  // namespace mi::platform

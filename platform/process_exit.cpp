@@ -2,7 +2,14 @@
 
 #include <cstdio>
 #include <mutex>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX 1
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace mi::platform {
 
@@ -22,7 +29,11 @@ void EndProcess(int exitCode) {
     return;
   }
   std::fflush(nullptr);
+#ifdef _WIN32
+  ::ExitProcess(static_cast<UINT>(exitCode));
+#else
   _exit(exitCode);
+#endif
 }
 
 void SetProcessEnder(std::function<void(int)> ender) {

@@ -8,6 +8,6 @@ namespace mi::platform {
 // the paths that end the program can run inside a test process; the caller
 // then returns normally.
 void EndProcess(int exitCode);
-void SetProcessEnder(std::function<void(int)> ender);  // empty: the real _exit
+void SetProcessEnder(std::function<void(int)> ender);  // empty: the real _exit (ExitProcess)
 
 }  // namespace mi::platform

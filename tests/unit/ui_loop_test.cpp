@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <pthread.h>
-
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
+#include "platform/background_thread.h"
 #include "platform/plain_ui_loop.h"
 #include "platform/ui_loop.h"
 
@@ -27,11 +27,11 @@ class RunBesideUiLoopTest : public testing::Test {
 TEST_F(RunBesideUiLoopTest, WorkRunsBesideAnAnsweringLoop) {
   const auto uiThread = std::this_thread::get_id();
   std::thread::id workThread;
-  char workName[16] = {};
+  std::string workName;
   bool answered = false;
   mi::platform::RunBesideUiLoop("mi-test-beside", [&] {
     workThread = std::this_thread::get_id();
-    pthread_getname_np(pthread_self(), workName, sizeof workName);
+    workName = mi::platform::CurrentThreadName();
     std::promise<void> handled;
     mi::platform::UiLoop().Post([&] {
       answered = true;
@@ -41,7 +41,7 @@ TEST_F(RunBesideUiLoopTest, WorkRunsBesideAnAnsweringLoop) {
     ASSERT_EQ(handled.get_future().wait_for(5s), std::future_status::ready);
   });
   EXPECT_NE(workThread, uiThread);
-  EXPECT_STREQ(workName, "mi-test-beside");
+  EXPECT_EQ(workName, "mi-test-beside");
   EXPECT_TRUE(answered);
 }
 
