@@ -38,6 +38,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/web_address.cpp
   platform/win32/native_handle.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/wide_text.cpp
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp
