@@ -3,7 +3,11 @@
 // The demo product that demo-setup installs and demo-app is: its names, and
 // the folders and logs the two programs share with the tests.
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -23,15 +27,23 @@ inline constexpr const char* kDemoAppVersion = "3.0";
 inline constexpr const char* kDemoInstallSubfolder = "Merquill Apps/Cartora Manager";
 
 // $XDG_DATA_HOME (when absolute) or ~/.local/share, then "mini-installer-demo".
+// On Windows %MI_DEMO_DATA% (tests name a folder the Linux side reads), or
+// %LOCALAPPDATA%\mini-installer-demo.
 inline std::filesystem::path DemoDataFolder() {
+#ifdef _WIN32
+  if (const char* folder = std::getenv("MI_DEMO_DATA"); folder && *folder) return folder;
+  const char* local = std::getenv("LOCALAPPDATA");
+  return std::filesystem::path(local ? local : "C:\\") / "mini-installer-demo";
+#else
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "mini-installer-demo";
   const char* home = std::getenv("HOME");
   return std::filesystem::path(home ? home : "/") / ".local/share/mini-installer-demo";
+#endif
 }
 
 inline std::filesystem::path DemoInstallFolder() {
-  return DemoDataFolder() / kDemoInstallSubfolder;
+  return (DemoDataFolder() / kDemoInstallSubfolder).make_preferred();
 }
 
 // Appends "<local time> pid=<pid> <line>" to a log in the data folder, which
@@ -44,7 +56,12 @@ inline void AppendDemoLog(const char* logName, std::string_view line) {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   char stamp[32] = "";
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-  log << stamp << " pid=" << getpid() << " " << line << "\n";
+#ifdef _WIN32
+  const int pid = _getpid();
+#else
+  const int pid = getpid();
+#endif
+  log << stamp << " pid=" << pid << " " << line << "\n";
 }
 
 }  // namespace mi::tools
