@@ -86,11 +86,12 @@ suites() { # preset, ctest arguments...
     ctest --output-on-failure -j "$jobs" "$@")
 }
 
-# The Windows programs under wine, in the build folder's own prefix; the run's
+# The Windows programs under wine, in the build folder's own prefix, on a
+# display of their own (wine shows the tests' windows on X); the run's
 # wineserver is ended with it.
 windows_suites() { # ctest arguments...
   local rc=0
-  (cd build/windows && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
+  (cd build/windows && ../../scripts/xvfb.sh ctest --output-on-failure -j "$jobs" "$@") || rc=$?
   WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
   return "$rc"
 }
