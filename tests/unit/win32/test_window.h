@@ -2,6 +2,7 @@
 
 // Include after <windows.h>.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace mi::test {
@@ -44,6 +45,10 @@ class TTestWindow {
     if (window_) ::DestroyWindow(window_);
     window_ = nullptr;
   }
+  // Runs for every message after it is noted (a button's owner handles its
+  // clicks here).
+  std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> onMessage;
+
   // Those noted with this number.
   std::vector<TNoted> Noted(UINT message) const {
     std::vector<TNoted> found;
@@ -54,8 +59,10 @@ class TTestWindow {
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (auto* self = reinterpret_cast<TTestWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA)))
+    if (auto* self = reinterpret_cast<TTestWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) {
       self->noted_.push_back({message, wParam, lParam});
+      if (self->onMessage) self->onMessage(message, wParam, lParam);
+    }
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
 
