@@ -59,7 +59,7 @@ class TWin32UiLoop : public IUiLoop {
   bool wakePending_ = false;  // under mutex_: a message for posted_ is queued
   std::map<unsigned long long, Timer*> timers_;
   unsigned long long nextTimerId_ = 1;
-  std::exception_ptr error_;  // of a call dispatched by the last turn
+  std::exception_ptr error_;  // of a call dispatched since the last turn (a modal loop may have run it)
   std::optional<int> quit_;
 };
 
