@@ -43,8 +43,12 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/native_handle.cpp
   platform/win32/process.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/shell_open.cpp
   platform/win32/wide_text.cpp
+  platform/win32/win32_cancel_button.cpp
   platform/win32/win32_error.cpp
+  platform/win32/win32_ui_loop.cpp
+  platform/win32/window_message.cpp
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp
@@ -57,4 +61,6 @@ set(MI_WINDOWS_CORE_SOURCES
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
 target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
+# Shell opening and the cancel button's subclass.
+target_link_libraries(mi_core PUBLIC comctl32 shell32)
 add_dependencies(mi_core mi_build_settings)

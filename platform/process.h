@@ -17,6 +17,9 @@ using TExitCode = TResult<int>;
 // from a text) with the caller's environment and folder, stdin from /dev/null
 // and no other inherited descriptors, and waits for it to end. A program
 // named without a folder is looked up on PATH. An error: it did not start.
+// On Windows the program receives one command line, built so that its split
+// gives argv back exactly (command_line.h), and all three standard handles
+// are NUL; ".exe" is added to a bare name without an extension.
 TResult<TExitCode> RunProcessAndWait(const std::vector<std::string>& argv);
 
 // Runs the checked image itself, not whatever lies at a path now, the same

@@ -32,7 +32,7 @@ class IUiLoop {
 };
 
 // The process's loop, installed once at start-up (the wx loop in the program,
-// the plain loop in core tests).
+// the Win32 loop on Windows, the plain loop in core tests).
 IUiLoop& UiLoop();
 void SetUiLoop(IUiLoop* loop);
 

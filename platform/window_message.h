@@ -8,14 +8,15 @@ namespace mi::platform {
 // carries the message number in data.l[0]. Receivers intern the same name.
 inline constexpr const char* kWindowMessageAtom = "MI_WINDOW_MESSAGE";
 
-// Posts `message` to the X11 window `windowId`, usually another program's, and
-// does not wait for it to be handled. Opens its own connection to $DISPLAY.
-// Fails when there is no display, the window does not exist, or the send
-// fails. Calls are serialised: a temporary X error handler catches a window
-// that has gone, which would otherwise end the process.
+// Posts `message` to the window `windowId` (an X11 window; on Windows a
+// window handle, with both parameters 0), usually another program's, and
+// does not wait for it to be handled. Fails when the window does not exist or
+// the post fails. On X11 it opens its own connection to $DISPLAY (no display:
+// a failure), and calls are serialised: a temporary X error handler catches a
+// window that has gone, which would otherwise end the process.
 TStatus PostWindowMessage(unsigned long windowId, int message);
 
-// True while the X11 window `windowId` exists; false once it has gone, or
+// True while the window `windowId` exists; false once it has gone, or (X11)
 // when there is no display.
 bool WindowExists(unsigned long windowId);
 

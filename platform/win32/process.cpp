@@ -4,7 +4,6 @@
 #define NOMINMAX 1
 #include <windows.h>
 
-#include <cwchar>
 #include <memory>
 
 #include "platform/child_reaper.h"

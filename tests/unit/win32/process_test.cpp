@@ -13,6 +13,7 @@
 #include "unit/command_line_cases.h"
 #include "platform/command_line.h"
 #include "platform/process.h"
+#include "platform/win32/process_start.h"
 #include "platform/win32/wide_text.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
@@ -141,6 +142,19 @@ TEST_F(Win32ProcessTest, ExitCodesAndProgramsThatCannotStart) {
     EXPECT_EQ(**result, c.exitCode) << what;
   }
   fs::current_path(previousFolder);
+}
+
+// How a held setup is started: that file, whatever argv[0] says.
+TEST_F(Win32ProcessTest, AProgramFileRunsUnderTheNameItIsGiven) {
+  const Argv argv = {"setup.exe", report_.string(), "4", "-"};
+  auto result = mi::platform::RunProgramFileAndWait(probe_.string(), argv);
+  ASSERT_TRUE(result) << result.ErrorText();
+  ASSERT_TRUE(*result) << result->ErrorText();
+  EXPECT_EQ(**result, 4);
+  EXPECT_EQ(Report().rfind("arg=setup.exe\n", 0), 0u) << Report();
+
+  EXPECT_FALSE(mi::platform::RunProgramFileAndWait((dir_ / "setup.exe").string(), argv));
+  EXPECT_FALSE(mi::platform::RunProgramFileAndWait("", argv));
 }
 
 TEST_F(Win32ProcessTest, AStartedProgramRunsWithoutBeingWaitedFor) {
