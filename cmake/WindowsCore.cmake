@@ -36,8 +36,13 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/code_signature.cpp
   platform/win32/native_handle.cpp
+  platform/win32/pe_signature_layout.cpp
+  platform/win32/regular_file.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/wide_text.cpp
+  platform/win32/win32_error.cpp
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp
@@ -50,4 +55,6 @@ set(MI_WINDOWS_CORE_SOURCES
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
 target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
+# Authenticode: the trust provider and the certificate chain.
+target_link_libraries(mi_core PUBLIC crypt32 wintrust)
 add_dependencies(mi_core mi_build_settings)
