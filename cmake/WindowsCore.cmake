@@ -41,6 +41,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/pe_signature_layout.cpp
   platform/win32/regular_file.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/temp_files.cpp
   platform/win32/wide_text.cpp
   platform/win32/win32_error.cpp
   profile/constants.cpp
