@@ -40,6 +40,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/native_handle.cpp
   platform/win32/pe_signature_layout.cpp
   platform/win32/regular_file.cpp
+  platform/win32/sealed_image.cpp
   platform/win32/secure_zero.cpp
   platform/win32/temp_files.cpp
   platform/win32/wide_text.cpp

@@ -6,6 +6,7 @@
 
 #include "platform/code_signature.h"
 #include "support/file_text.h"
+#include "unit/win32/authenticode_fixtures.h"
 
 namespace {
 
@@ -14,12 +15,8 @@ using mi::platform::VerifyCodeSignature;
 using mi::test::ReadWholeFile;
 using mi::test::WriteWholeFile;
 
-// The programs the build signed and spoilt (make-authenticode-fixtures.sh).
-std::string Fixture(const std::string& name) { return std::string(MI_AUTHENTICODE_FIXTURES) + "/" + name; }
-
-TSignaturePolicy Policy(const std::string& anchor = "anchor") {
-  return {ReadWholeFile(Fixture("pki/" + anchor + ".pem")), MI_AUTHENTICODE_SIGNER, ""};
-}
+std::string Fixture(const std::string& name) { return mi::test::AuthenticodeFixture(name); }
+TSignaturePolicy Policy(const std::string& anchor = "anchor") { return mi::test::AuthenticodePolicy(anchor); }
 
 // The signed program with its certificate table said to start at the code
 // section (which the loader maps), and still to end where the file ends.
