@@ -36,9 +36,12 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/atomic_file.cpp
   platform/win32/code_signature.cpp
+  platform/win32/mapped_file.cpp
   platform/win32/native_handle.cpp
   platform/win32/pe_signature_layout.cpp
+  platform/win32/random_hex.cpp
   platform/win32/regular_file.cpp
   platform/win32/sealed_image.cpp
   platform/win32/secure_zero.cpp

@@ -4,11 +4,10 @@
 #define NOMINMAX 1
 #include <windows.h>
 
-#include <cstdio>
-#include <random>
 #include <vector>
 
 #include "platform/temp_files.h"
+#include "platform/win32/random_hex.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
@@ -61,12 +60,9 @@ TSealedImage::TOwnedFile::~TOwnedFile() {
 TResult<TSealedImage> TSealedImage::CreateEmpty() {
   auto folder = OwnTempFolder();
   if (!folder) return folder.Error();
-  std::random_device entropy;
   DWORD lastError = ERROR_FILE_EXISTS;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "\\setup-%08X.exe", static_cast<unsigned>(entropy()));
-    const std::string path = *folder + name;
+    const std::string path = *folder + "\\setup-" + RandomHex(8) + ".exe";
     // Readers only beside the writer: nobody else writes, deletes or renames.
     HANDLE file = ::CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

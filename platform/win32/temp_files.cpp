@@ -4,12 +4,11 @@
 #define NOMINMAX 1
 #include <windows.h>
 
-#include <cstdio>
 #include <mutex>
 #include <optional>
-#include <random>
 #include <vector>
 
+#include "platform/win32/random_hex.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 
@@ -20,18 +19,6 @@ namespace {
 constexpr char kFolderPrefix[] = "mi-";
 constexpr std::size_t kFolderDigits = 12;
 constexpr char kLockName[] = "lock";
-
-std::string RandomHex(std::size_t digits) {
-  std::random_device entropy;  // the system's random source
-  std::string hex;
-  while (hex.size() < digits) {
-    char part[9];
-    std::snprintf(part, sizeof part, "%08X", static_cast<unsigned>(entropy()));
-    hex += part;
-  }
-  hex.resize(digits);
-  return hex;
-}
 
 // A security descriptor that gives the current user full control and
 // nobody else anything, inheritance from the parent cut off; files made in
