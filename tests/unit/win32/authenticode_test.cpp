@@ -38,6 +38,8 @@ std::string WithTableOverTheCode() {
 
 TEST(Authenticode, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
   WriteWholeFile(Fixture("table-over-code.exe"), WithTableOverTheCode());
+  WriteWholeFile(Fixture("text.exe"), "echo not a program\r\n");
+  WriteWholeFile(Fixture("cut-short.exe"), ReadWholeFile(Fixture("good.exe")).substr(0, 300));
   struct Case {
     const char* what;
     std::string file;
@@ -53,6 +55,8 @@ TEST(Authenticode, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
       {"another signer under the anchor", "wrong-name.exe", Policy(), "\"Someone Else Signing\""},
       {"bytes after the signature", "trailing-data.exe", Policy(), "data after its signature"},
       {"signature table over the code", "table-over-code.exe", Policy(), "where the program's sections"},
+      {"not a program", "text.exe", Policy(), "not a Windows program"},
+      {"headers cut short", "cut-short.exe", Policy(), "headers are malformed"},
       {"anchor is another CA", "good.exe", Policy("stranger"), "trust anchor"},
       {"no trust anchor configured", "good.exe", {"", MI_AUTHENTICODE_SIGNER, ""}, "trust anchor"},
       {"no expected signer configured", "good.exe", {Policy().trustAnchorPem, "", ""}, "expected signer"},
