@@ -28,6 +28,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/ascii_text.cpp
   platform/base64_text.cpp
   platform/exception_class_name.cpp
+  platform/own_temp_folder.cpp
   platform/plain_ui_loop.cpp
   platform/png_decoder.cpp
   platform/signature_trailer.cpp

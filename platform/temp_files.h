@@ -26,6 +26,10 @@ struct TLockedFolder {
 };
 TResult<TLockedFolder> CreateLockedFolder(const std::vector<std::string>& bases);
 
+// Removes a folder CreateLockedFolder made, with the files in it, and lets
+// its lock go.
+void RemoveLockedFolder(TLockedFolder folder);
+
 // Removes, below base, the folders of this user's installers whose lock is
 // free (those installers no longer run), with the files in them. A running
 // installer's folder is left alone.

@@ -4,8 +4,6 @@
 #define NOMINMAX 1
 #include <windows.h>
 
-#include <mutex>
-#include <optional>
 #include <vector>
 
 #include "platform/win32/random_hex.h"
@@ -72,7 +70,7 @@ TUniqueHandle TakeLock(const std::string& folder, bool existing) {
 
 // Removes the files in a folder whose lock the caller holds (an installer
 // puts nothing else there), the lock, then the folder itself.
-void RemoveLockedFolder(const std::string& folder, TUniqueHandle lock) {
+void RemoveFolderHoldingLock(const std::string& folder, TUniqueHandle lock) {
   WIN32_FIND_DATAW found{};
   HANDLE search = ::FindFirstFileW(Widen(folder + "\\*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
@@ -98,17 +96,6 @@ bool IsInstallerFolderName(const std::string& name) {
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
   }
   return true;
-}
-
-struct TOwnFolder {
-  std::mutex mutex;
-  // Empty until made; a failure is tried again at the next use.
-  std::optional<TLockedFolder> folder;
-};
-
-TOwnFolder& Own() {
-  static TOwnFolder* own = new TOwnFolder;  // lives until the process ends
-  return *own;
 }
 
 }  // namespace
@@ -162,32 +149,13 @@ void RemoveStaleFolders(const std::string& base) {
     const std::string folder = base + "\\" + name;
     // Held: its installer still runs.
     TUniqueHandle lock = TakeLock(folder, true);
-    if (lock.Valid()) RemoveLockedFolder(folder, std::move(lock));
+    if (lock.Valid()) RemoveFolderHoldingLock(folder, std::move(lock));
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
 
-TResult<std::string> OwnTempFolder() {
-  auto& own = Own();
-  std::lock_guard lock(own.mutex);
-  if (!own.folder) {
-    auto made = CreateLockedFolder(TempFolderBases());
-    if (!made) return made.Error();
-    own.folder = std::move(made).Value();
-  }
-  return own.folder->path;
-}
-
-void RemoveOwnTempFolder() {
-  auto& own = Own();
-  std::lock_guard lock(own.mutex);
-  if (!own.folder) return;
-  RemoveLockedFolder(own.folder->path, std::move(own.folder->lock));
-  own.folder.reset();
-}
-
-void RemoveStaleTempFolders() {
-  for (const auto& base : TempFolderBases()) RemoveStaleFolders(base);
+void RemoveLockedFolder(TLockedFolder folder) {
+  RemoveFolderHoldingLock(folder.path, std::move(folder.lock));
 }
 
 TResult<std::string> CreateUniqueTempFile(const std::string& folder, std::string_view prefix) {
