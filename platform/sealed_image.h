@@ -62,6 +62,7 @@ class TSealedImage {
     ~TOwnedFile();
   };
   TOwnedFile file_;
+  bool sealed_ = false;  // the writer is closed and the file held
 #else
  private:
 #endif

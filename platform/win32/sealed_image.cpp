@@ -111,6 +111,7 @@ TStatus TSealedImage::SealWritten() {
   if (!IdentityOf(held.Get(), reopened) || !(reopened == written))
     return TError{"The setup was replaced while it was stored"};
   handle_ = std::move(held);
+  sealed_ = true;
   script_ = false;  // Windows starts programs only
   return {};
 }
@@ -119,6 +120,8 @@ TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy,
   // The streamed digest is of the appended-signature layout; Authenticode
   // hashes the held file itself.
   if (verified_) return {};
+  // A file still open for writing could change after its check.
+  if (!sealed_) return TError{"The setup was checked before it was sealed"};
   if (auto verdict = VerifyCodeSignature(handle_.Get(), file_.path, policy); !verdict) return verdict;
   verified_ = true;
   return {};

@@ -23,6 +23,7 @@ sign good anchor good.exe
 sign wrong-name anchor wrong-name.exe
 sign untrusted stranger untrusted.exe
 sign server-auth anchor server-auth.exe
+sign expired anchor expired.exe
 sign self-signed "" self-signed.exe
 
 # One byte of the code section, flipped.

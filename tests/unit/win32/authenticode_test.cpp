@@ -52,6 +52,7 @@ TEST(Authenticode, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
       {"right name under another CA", "untrusted.exe", Policy(), "trust anchor"},
       {"self-signed with the right name", "self-signed.exe", Policy(), "trust anchor"},
       {"server authentication only", "server-auth.exe", Policy(), "not for code signing"},
+      {"signer's certificate expired", "expired.exe", Policy(), "expired"},
       {"another signer under the anchor", "wrong-name.exe", Policy(), "\"Someone Else Signing\""},
       {"bytes after the signature", "trailing-data.exe", Policy(), "data after its signature"},
       {"signature table over the code", "table-over-code.exe", Policy(), "where the program's sections"},

@@ -106,6 +106,18 @@ TEST_F(HeldImage, WhatWasDownloadedIsCheckedAsItIsHeld) {
   }
 }
 
+TEST_F(HeldImage, AnImageStillOpenForWritingIsNotChecked) {
+  auto created = TSealedImage::CreateEmpty();
+  ASSERT_TRUE(created) << created.ErrorText();
+  const std::string bytes = ReadWholeFile(AuthenticodeFixture("good.exe"));
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(created->Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  const auto verdict = created->VerifyAndKeepSignedContent(AuthenticodePolicy());
+  EXPECT_FALSE(verdict);
+  EXPECT_NE(verdict.ErrorText().find("before it was sealed"), std::string::npos) << verdict.ErrorText();
+  EXPECT_FALSE(created->Verified());
+}
+
 TEST_F(HeldImage, RefusesWhatIsNoRegularFile) {
   for (const char* name : {"missing.exe", "pki"}) {
     const auto refused = TSealedImage::Load(AuthenticodeFixture(name));
