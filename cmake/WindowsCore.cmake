@@ -29,6 +29,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/base64_text.cpp
   platform/exception_class_name.cpp
   platform/own_temp_folder.cpp
+  platform/pe_signature_layout.cpp
   platform/plain_ui_loop.cpp
   platform/png_decoder.cpp
   platform/signature_trailer.cpp
@@ -41,7 +42,6 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/code_signature.cpp
   platform/win32/mapped_file.cpp
   platform/win32/native_handle.cpp
-  platform/win32/pe_signature_layout.cpp
   platform/win32/random_hex.cpp
   platform/win32/regular_file.cpp
   platform/win32/sealed_image.cpp

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mi/build_settings.h"
-#include "platform/win32/pe_signature_layout.h"
+#include "platform/pe_signature_layout.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"

@@ -1,4 +1,4 @@
-#include "platform/win32/pe_signature_layout.h"
+#include "platform/pe_signature_layout.h"
 
 #include <cstring>
 
