@@ -10,13 +10,13 @@
 #include "platform/atomic_file.h"
 #include "platform/win32/wide_text.h"
 #include "support/file_text.h"
-#include "unit/win32/win32_scratch_dir.h"
+#include "unit/win32/scratch_folder.h"
 
 namespace {
 
 using mi::platform::WriteFileAtomically;
 using mi::test::ReadWholeFile;
-using mi::test::TWin32ScratchDir;
+using mi::test::TScratchFolder;
 
 // The names in a folder.
 std::vector<std::string> Listing(const std::string& folder) {
@@ -26,13 +26,14 @@ std::vector<std::string> Listing(const std::string& folder) {
 }
 
 TEST(AtomicFileWin32, ReplacesWholeOrNotAtAll) {
-  TWin32ScratchDir dir("atomic");
-  const std::string path = dir / "new folder\\entry.reg";
+  TScratchFolder scratch("atomic");
+  const std::string dir = scratch.Path().string();
+  const std::string path = dir + "\\new folder\\entry.reg";
   ASSERT_TRUE(WriteFileAtomically(path, "first", 0644));
   EXPECT_EQ(ReadWholeFile(path), "first");
   ASSERT_TRUE(WriteFileAtomically(path, "second, longer", 0644));
   EXPECT_EQ(ReadWholeFile(path), "second, longer");
-  EXPECT_EQ(Listing(dir / "new folder"), std::vector<std::string>{"entry.reg"}) << "a temporary file was left";
+  EXPECT_EQ(Listing(dir + "\\new folder"), std::vector<std::string>{"entry.reg"}) << "a temporary file was left";
 
   // A reader that does not share deletion keeps the old file: the new one
   // cannot take its place, and goes.
@@ -44,7 +45,7 @@ TEST(AtomicFileWin32, ReplacesWholeOrNotAtAll) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.ErrorText().find("Cannot write"), std::string::npos) << refused.ErrorText();
   EXPECT_EQ(ReadWholeFile(path), "second, longer");
-  EXPECT_EQ(Listing(dir / "new folder"), std::vector<std::string>{"entry.reg"}) << "a temporary file was left";
+  EXPECT_EQ(Listing(dir + "\\new folder"), std::vector<std::string>{"entry.reg"}) << "a temporary file was left";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/temp_files.h"
 #include "platform/win32/wide_text.h"
 #include "support/file_text.h"
-#include "unit/win32/win32_scratch_dir.h"
+#include "unit/win32/scratch_folder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using mi::platform::CreateLockedFolder;
 using mi::platform::CreateUniqueTempFile;
 using mi::platform::RemoveStaleFolders;
 using mi::platform::Widen;
-using mi::test::TWin32ScratchDir;
+using mi::test::TScratchFolder;
 
 std::vector<BYTE> CurrentUser() {
   HANDLE token = nullptr;
@@ -35,10 +35,11 @@ std::vector<BYTE> CurrentUser() {
 }
 
 TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
-  TWin32ScratchDir base("folder");
-  auto folder = CreateLockedFolder({base / "missing", base.Path()});
+  TScratchFolder scratch("folder");
+  const std::string base = scratch.Path().string();
+  auto folder = CreateLockedFolder({base + "\\missing", base});
   ASSERT_TRUE(folder) << folder.ErrorText();
-  EXPECT_TRUE(std::regex_match(folder->path, std::regex(std::regex_replace(base.Path(), std::regex(R"(\\)"), R"(\\)") +
+  EXPECT_TRUE(std::regex_match(folder->path, std::regex(std::regex_replace(base, std::regex(R"(\\)"), R"(\\)") +
                                                         R"(\\mi-[0-9A-F]{12})")))
       << folder->path;
 
@@ -80,22 +81,23 @@ TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
   if (second != INVALID_HANDLE_VALUE) ::CloseHandle(second);
   auto file = CreateUniqueTempFile(folder->path, "qx_");
   ASSERT_TRUE(file) << file.ErrorText();
-  RemoveStaleFolders(base.Path());
+  RemoveStaleFolders(base);
   EXPECT_TRUE(std::filesystem::exists(*file));
 
   // Once its installer has gone, the next one's cleaner removes it, and
   // nothing else.
-  std::filesystem::create_directory(base / "mi-not-ours");
+  std::filesystem::create_directory(base + "\\mi-not-ours");
   folder->lock.Reset();
-  RemoveStaleFolders(base.Path());
+  RemoveStaleFolders(base);
   EXPECT_FALSE(std::filesystem::exists(folder->path));
-  EXPECT_TRUE(std::filesystem::exists(base / "mi-not-ours"));
+  EXPECT_TRUE(std::filesystem::exists(base + "\\mi-not-ours"));
 }
 
 TEST(PrivateTempFolder, TemporaryFilesAreAlwaysNew) {
-  TWin32ScratchDir base("files");
-  auto first = CreateUniqueTempFile(base.Path(), "qx_");
-  auto second = CreateUniqueTempFile(base.Path(), "qx_");
+  TScratchFolder scratch("files");
+  const std::string base = scratch.Path().string();
+  auto first = CreateUniqueTempFile(base, "qx_");
+  auto second = CreateUniqueTempFile(base, "qx_");
   ASSERT_TRUE(first) << first.ErrorText();
   ASSERT_TRUE(second) << second.ErrorText();
   EXPECT_NE(*first, *second);
@@ -106,7 +108,7 @@ TEST(PrivateTempFolder, TemporaryFilesAreAlwaysNew) {
   EXPECT_EQ(again, INVALID_HANDLE_VALUE);
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
 
-  const auto refused = CreateUniqueTempFile(base / "missing", "qx_");
+  const auto refused = CreateUniqueTempFile(base + "\\missing", "qx_");
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.ErrorText().find("Cannot create a temporary file in"), std::string::npos) << refused.ErrorText();
 }
