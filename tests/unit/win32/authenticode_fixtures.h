@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "platform/code_signature.h"
@@ -19,6 +21,17 @@ inline std::string AuthenticodeFixture(const std::string& name) {
 // expected signer.
 inline platform::TSignaturePolicy AuthenticodePolicy(const std::string& anchor = "anchor") {
   return {ReadWholeFile(AuthenticodeFixture("pki/" + anchor + ".pem")), MI_AUTHENTICODE_SIGNER, ""};
+}
+
+// A check's verdict against the expected one: reason nullptr for a pass,
+// else a part of the refusal's text.
+inline void ExpectVerdict(const platform::TStatus& verdict, const char* reason, const std::string& what) {
+  if (reason == nullptr) {
+    EXPECT_TRUE(verdict) << what << ": " << verdict.ErrorText();
+  } else {
+    EXPECT_FALSE(verdict) << what;
+    EXPECT_NE(verdict.ErrorText().find(reason), std::string::npos) << what << ": " << verdict.ErrorText();
+  }
 }
 
 }  // namespace mi::test

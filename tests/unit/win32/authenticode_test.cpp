@@ -66,12 +66,7 @@ TEST(Authenticode, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
   };
   for (const auto& c : cases) {
     const auto verdict = VerifyCodeSignature(Fixture(c.file), c.policy);
-    if (c.reason == nullptr) {
-      EXPECT_TRUE(verdict) << c.what << ": " << verdict.ErrorText();
-    } else {
-      EXPECT_FALSE(verdict) << c.what;
-      EXPECT_NE(verdict.ErrorText().find(c.reason), std::string::npos) << c.what << ": " << verdict.ErrorText();
-    }
+    mi::test::ExpectVerdict(verdict, c.reason, c.what);
   }
 }
 

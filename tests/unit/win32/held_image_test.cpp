@@ -97,12 +97,7 @@ TEST_F(HeldImage, WhatWasDownloadedIsCheckedAsItIsHeld) {
 
     const auto verdict = image.VerifyAndKeepSignedContent(AuthenticodePolicy());
     EXPECT_EQ(image.Verified(), verdict.Ok()) << c.what;
-    if (c.reason == nullptr) {
-      EXPECT_TRUE(verdict) << c.what << ": " << verdict.ErrorText();
-    } else {
-      EXPECT_FALSE(verdict) << c.what;
-      EXPECT_NE(verdict.ErrorText().find(c.reason), std::string::npos) << c.what << ": " << verdict.ErrorText();
-    }
+    mi::test::ExpectVerdict(verdict, c.reason, c.what);
   }
 }
 
