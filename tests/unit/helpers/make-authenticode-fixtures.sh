@@ -7,6 +7,7 @@ out=${1:?usage: make-authenticode-fixtures.sh OUTDIR PROGRAM.exe SIGNER_CN}
 program=${2:?usage: make-authenticode-fixtures.sh OUTDIR PROGRAM.exe SIGNER_CN}
 cn=${3:?usage: make-authenticode-fixtures.sh OUTDIR PROGRAM.exe SIGNER_CN}
 here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "$program")
 rm -rf "$out"
 mkdir -p "$out"
 bash "$here/make-signing-pki.sh" "$out/pki" "$cn"
