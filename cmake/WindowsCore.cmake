@@ -29,6 +29,8 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/base64_text.cpp
   platform/command_line.cpp
   platform/exception_class_name.cpp
+  platform/own_temp_folder.cpp
+  platform/pe_signature_layout.cpp
   platform/plain_ui_loop.cpp
   platform/png_decoder.cpp
   platform/process_exit.cpp
@@ -38,12 +40,19 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/atomic_file.cpp
   platform/win32/background_thread.cpp
   platform/win32/child_reaper.cpp
+  platform/win32/code_signature.cpp
+  platform/win32/mapped_file.cpp
   platform/win32/native_handle.cpp
   platform/win32/process.cpp
+  platform/win32/random_hex.cpp
+  platform/win32/regular_file.cpp
+  platform/win32/sealed_image.cpp
   platform/win32/secure_zero.cpp
   platform/win32/shell_open.cpp
+  platform/win32/temp_files.cpp
   platform/win32/wide_text.cpp
   platform/win32/win32_cancel_button.cpp
   platform/win32/win32_error.cpp
@@ -61,6 +70,7 @@ set(MI_WINDOWS_CORE_SOURCES
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
 target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
-# Shell opening and the cancel button's subclass.
-target_link_libraries(mi_core PUBLIC comctl32 shell32)
+# Shell opening, the cancel button's subclass, and Authenticode (the trust
+# provider and the certificate chain).
+target_link_libraries(mi_core PUBLIC comctl32 shell32 crypt32 wintrust)
 add_dependencies(mi_core mi_build_settings)

@@ -20,7 +20,7 @@ mi::platform::TResult<TFdSink*> TMemoryFileTarget::Restart() {
   auto image = mi::platform::TSealedImage::CreateEmpty();
   if (!image) return image.Error();
   image_ = std::move(*image);
-  return &sink_.emplace(image_->Fd(), digest_);
+  return &sink_.emplace(image_->Handle(), digest_);
 }
 
 void TMemoryFileTarget::Discard() {

@@ -3,8 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/native_handle.h"
 #include "platform/result.h"
+#ifndef _WIN32
 #include "platform/trailing_digest.h"
+#endif
 
 namespace mi::platform {
 
@@ -16,6 +19,19 @@ struct TSignaturePolicy {
 
   static TSignaturePolicy FromBuildSettings();
 };
+
+#ifdef _WIN32
+
+// Checks the Authenticode signature of the program file open as file (path
+// names the same file, for the errors and the system's trust provider): the
+// system's trust provider for the file's digest, then a chain to the
+// policy's anchor alone, the code-signing usage and the expected signer's CN.
+// Nothing may follow the signature, and the signature may not lie where the
+// loader maps the file. The policy's known signers are not used: Authenticode
+// always carries its signer's certificate.
+TStatus VerifyCodeSignature(TNativeHandle file, const std::string& path, const TSignaturePolicy& policy);
+
+#else
 
 // Checks an appended signature (see signature_trailer.h) over the bytes
 // before it: SignedData with one signer, detached id-data content, SHA-256 or
@@ -32,8 +48,10 @@ TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy)
 // check.
 TStatus VerifySignedImage(std::string_view file, const TSignaturePolicy& policy, const TTrailingDigest& streamed);
 
-// The same over the file at path, read through one descriptor opened without
-// following a link and mapped, never copied.
+#endif
+
+// The same over the file at path, read through one handle opened without
+// following a link (and, on Windows, shared for reading only).
 TStatus VerifyCodeSignature(const std::string& path,
                             const TSignaturePolicy& policy = TSignaturePolicy::FromBuildSettings());
 

@@ -18,16 +18,16 @@ TResult<TMappedFile> TMappedFile::OpenRunningProgram() {
   return Map(TUniqueFd(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC)), "the running program");
 }
 
-TResult<TMappedFile> TMappedFile::Map(TUniqueFd fd, const std::string& path) {
+TResult<TMappedFile> TMappedFile::Map(TUniqueHandle fd, const std::string& path) {
   TMappedFile file;
-  file.fd_ = std::move(fd);
-  if (!file.fd_.Valid()) return ErrnoError("Cannot open " + path, errno);
+  file.handle_ = std::move(fd);
+  if (!file.handle_.Valid()) return ErrnoError("Cannot open " + path, errno);
   struct stat st {};
-  if (::fstat(file.fd_.Get(), &st) != 0) return ErrnoError("Cannot read " + path, errno);
+  if (::fstat(file.handle_.Get(), &st) != 0) return ErrnoError("Cannot read " + path, errno);
   if (!S_ISREG(st.st_mode)) return TError{path + " is not a regular file"};
   const auto size = static_cast<size_t>(st.st_size);
   if (size == 0) return file;  // nothing to map; Bytes() is empty
-  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.fd_.Get(), 0);
+  void* data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.handle_.Get(), 0);
   if (data == MAP_FAILED) return ErrnoError("Cannot read " + path, errno);
   file.data_ = data;
   file.size_ = size;
@@ -35,7 +35,7 @@ TResult<TMappedFile> TMappedFile::Map(TUniqueFd fd, const std::string& path) {
 }
 
 TMappedFile::TMappedFile(TMappedFile&& other) noexcept
-    : fd_(std::move(other.fd_)),
+    : handle_(std::move(other.handle_)),
       data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)) {}
 

@@ -4,12 +4,13 @@
 #include <string_view>
 
 #include "platform/result.h"
-#include "platform/unique_fd.h"
+#include "platform/native_handle.h"
 
 namespace mi::platform {
 
-// A regular file mapped read-only through the one descriptor it was opened
-// with (no link followed), so what is read is that file's bytes.
+// A regular file mapped read-only through the one handle it was opened with
+// (no link followed), so what is read is that file's bytes. On Windows
+// nobody may write, delete or rename the file while it is mapped.
 class TMappedFile {
  public:
   static TResult<TMappedFile> Open(const std::string& path);
@@ -23,14 +24,14 @@ class TMappedFile {
   ~TMappedFile();
 
   std::string_view Bytes() const { return {static_cast<const char*>(data_), size_}; }
-  int Fd() const { return fd_.Get(); }
+  TNativeHandle Handle() const { return handle_.Get(); }
 
  private:
   TMappedFile() = default;
   // path: what the errors call the file.
-  static TResult<TMappedFile> Map(TUniqueFd fd, const std::string& path);
+  static TResult<TMappedFile> Map(TUniqueHandle file, const std::string& path);
 
-  TUniqueFd fd_;
+  TUniqueHandle handle_;
   void* data_ = nullptr;
   size_t size_ = 0;
 };

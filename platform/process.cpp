@@ -116,7 +116,7 @@ TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& a
   TUniqueFd readEnd(pipeFds[0]);
   TUniqueFd writeEnd(pipeFds[1]);
   // Copies above the child's fixed numbers, so the child's moves are safe.
-  TUniqueFd imageCopy(::fcntl(image.Fd(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
+  TUniqueFd imageCopy(::fcntl(image.Handle(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
   TUniqueFd reportCopy(::fcntl(writeEnd.Get(), F_DUPFD_CLOEXEC, kChildReportFd + 1));
   if (!imageCopy.Valid() || !reportCopy.Valid()) return ErrnoError("Cannot start the setup", errno);
 

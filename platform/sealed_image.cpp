@@ -64,8 +64,8 @@ class TReadOnlyMapping {
 
 TResult<TSealedImage> TSealedImage::CreateEmpty() {
   TSealedImage image;
-  image.fd_.Reset(CreateExecutableMemoryFile());
-  if (!image.fd_.Valid()) return ErrnoError("Cannot make a memory file for the setup", errno);
+  image.handle_.Reset(CreateExecutableMemoryFile());
+  if (!image.handle_.Valid()) return ErrnoError("Cannot make a memory file for the setup", errno);
   return image;
 }
 
@@ -76,7 +76,7 @@ TResult<TSealedImage> TSealedImage::Load(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return TError{path + " is not a regular file"};
   auto image = CreateEmpty();
   if (!image) return image;
-  if (!CopyAll(file.Get(), image->fd_.Get(), st.st_size)) {
+  if (!CopyAll(file.Get(), image->handle_.Get(), st.st_size)) {
     return ErrnoError("Cannot copy " + path + " into memory", errno);
   }
   if (auto sealed = image->SealWritten(); !sealed) return sealed.Error();
@@ -85,34 +85,34 @@ TResult<TSealedImage> TSealedImage::Load(const std::string& path) {
 
 TStatus TSealedImage::SealWritten() {
   // Shrinking stays allowed until the check has found the signed content.
-  if (::fcntl(fd_.Get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW) != 0) {
+  if (::fcntl(handle_.Get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW) != 0) {
     return ErrnoError("Cannot seal the setup in memory", errno);
   }
   char head[2] = {};
-  script_ = ::pread(fd_.Get(), head, 2, 0) == 2 && head[0] == '#' && head[1] == '!';
+  script_ = ::pread(handle_.Get(), head, 2, 0) == 2 && head[0] == '#' && head[1] == '!';
   return {};
 }
 
 TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TTrailingDigest* streamed) {
   if (verified_) return {};
   struct stat st {};
-  if (::fstat(fd_.Get(), &st) != 0) return ErrnoError("Cannot read the setup in memory", errno);
+  if (::fstat(handle_.Get(), &st) != 0) return ErrnoError("Cannot read the setup in memory", errno);
   size_t contentSize = 0;
   {
-    TReadOnlyMapping bytes(fd_.Get(), static_cast<size_t>(st.st_size));
+    TReadOnlyMapping bytes(handle_.Get(), static_cast<size_t>(st.st_size));
     if (!bytes.Ok()) return ErrnoError("Cannot read the setup in memory", errno);
     const TStatus verdict =
         streamed ? VerifySignedImage(bytes.Bytes(), policy, *streamed) : VerifySignedImage(bytes.Bytes(), policy);
     if (!verdict) return verdict;
     contentSize = FindAppendedSignature(bytes.Bytes())->content.size();
   }
-  if (::ftruncate(fd_.Get(), static_cast<off_t>(contentSize)) != 0 ||
-      ::fcntl(fd_.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+  if (::ftruncate(handle_.Get(), static_cast<off_t>(contentSize)) != 0 ||
+      ::fcntl(handle_.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
     return ErrnoError("Cannot seal the setup in memory", errno);
   }
   // Holders of the descriptor could have cut it shorter before the last seal.
-  if (::fstat(fd_.Get(), &st) != 0 || static_cast<size_t>(st.st_size) != contentSize ||
-      (::fcntl(fd_.Get(), F_GET_SEALS) & kAllSeals) != kAllSeals) {
+  if (::fstat(handle_.Get(), &st) != 0 || static_cast<size_t>(st.st_size) != contentSize ||
+      (::fcntl(handle_.Get(), F_GET_SEALS) & kAllSeals) != kAllSeals) {
     return TError{"The setup changed in memory while it was checked"};
   }
   verified_ = true;

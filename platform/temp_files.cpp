@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
-#include <optional>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -41,17 +39,6 @@ void RemoveFolderAt(int parentFd, const std::string& name, int folderFd) {
     ::close(listFd);
   }
   ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
-}
-
-struct TOwnFolder {
-  std::mutex mutex;
-  // Empty until made; a failure is tried again at the next use.
-  std::optional<TLockedFolder> folder;
-};
-
-TOwnFolder& Own() {
-  static TOwnFolder* own = new TOwnFolder;  // lives until the process ends
-  return *own;
 }
 
 }  // namespace
@@ -116,30 +103,11 @@ void RemoveStaleFolders(const std::string& base) {
   ::closedir(dir);
 }
 
-TResult<std::string> OwnTempFolder() {
-  auto& own = Own();
-  std::lock_guard lock(own.mutex);
-  if (!own.folder) {
-    auto made = CreateLockedFolder(TempFolderBases());
-    if (!made) return made.Error();
-    own.folder = std::move(made).Value();
-  }
-  return own.folder->path;
-}
-
-void RemoveOwnTempFolder() {
-  auto& own = Own();
-  std::lock_guard lock(own.mutex);
-  if (!own.folder) return;
-  const std::string& path = own.folder->path;
+void RemoveLockedFolder(TLockedFolder folder) {
+  const std::string& path = folder.path;
   const auto slash = path.rfind('/');
   TUniqueFd parent(::open(slash == 0 ? "/" : path.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (parent.Valid()) RemoveFolderAt(parent.Get(), path.substr(slash + 1), own.folder->lock.Get());
-  own.folder.reset();
-}
-
-void RemoveStaleTempFolders() {
-  for (const auto& base : TempFolderBases()) RemoveStaleFolders(base);
+  if (parent.Valid()) RemoveFolderAt(parent.Get(), path.substr(slash + 1), folder.lock.Get());
 }
 
 TResult<std::string> CreateUniqueTempFile(const std::string& folder, std::string_view prefix) {

@@ -129,7 +129,7 @@ TEST_F(DownloaderTest, IntoMemoryEachAttemptStartsAfresh) {
   EXPECT_EQ(http_.FlakyHits(), 3);
   const std::string expected = mi::test::PatternBytes(3 * 16384);
   ASSERT_TRUE(memory.Image());
-  EXPECT_EQ(mi::test::ReadWholeFile("/proc/self/fd/" + std::to_string(memory.Image()->Fd())), expected);
+  EXPECT_EQ(mi::test::ReadWholeFile("/proc/self/fd/" + std::to_string(memory.Image()->Handle())), expected);
   EXPECT_EQ(memory.Digest().Size(), expected.size());
   EXPECT_FALSE(FileExists());
 

@@ -110,9 +110,9 @@ TEST_F(SealedImageTest, WhatRunsIsWhatWasCheckedWhateverHappensToTheFile) {
   EXPECT_EQ(ReadWholeFile(report), "arg=setup.exe\narg=" + report + "\narg=5\nstdin-read=0\nextra-fds=0\n");
 
   // The image itself cannot be changed, grown or cut.
-  EXPECT_EQ(::pwrite(image.Fd(), "x", 1, 0), -1);
-  EXPECT_NE(::ftruncate(image.Fd(), 10), 0);
-  EXPECT_NE(::fcntl(image.Fd(), F_ADD_SEALS, 0), 0) << "the seals can still change";
+  EXPECT_EQ(::pwrite(image.Handle(), "x", 1, 0), -1);
+  EXPECT_NE(::ftruncate(image.Handle(), 10), 0);
+  EXPECT_NE(::fcntl(image.Handle(), F_ADD_SEALS, 0), 0) << "the seals can still change";
 }
 
 TEST_F(SealedImageTest, NothingRunsUnlessTheCheckPassed) {

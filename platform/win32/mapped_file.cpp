@@ -1,0 +1,58 @@
+#include "platform/mapped_file.h"
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX 1
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/win32/regular_file.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error.h"
+
+namespace mi::platform {
+
+TResult<TMappedFile> TMappedFile::Open(const std::string& path) {
+  auto file = OpenRegularFileForReading(path);
+  if (!file) return file.Error();
+  return Map(std::move(*file), path);
+}
+
+TResult<TMappedFile> TMappedFile::OpenRunningProgram() {
+  // Windows keeps a running program's file from being written or deleted,
+  // so its path still names its bytes.
+  std::vector<wchar_t> path(32768);
+  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (length == 0 || length >= path.size()) return LastWin32Error("Cannot find the running program");
+  auto file = OpenRegularFileForReading(Narrow({path.data(), length}));
+  if (!file) return file.Error();
+  return Map(std::move(*file), "the running program");
+}
+
+TResult<TMappedFile> TMappedFile::Map(TUniqueHandle file, const std::string& path) {
+  TMappedFile mapped;
+  mapped.handle_ = std::move(file);
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(mapped.handle_.Get(), &size)) return LastWin32Error("Cannot read " + path);
+  if (size.QuadPart == 0) return mapped;  // nothing to map; Bytes() is empty
+  // The view keeps the mapping alive; its handle is not needed after.
+  TUniqueHandle mapping(::CreateFileMappingW(mapped.handle_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+  if (!mapping.Valid()) return LastWin32Error("Cannot read " + path);
+  void* data = ::MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0);
+  if (!data) return LastWin32Error("Cannot read " + path);
+  mapped.data_ = data;
+  mapped.size_ = static_cast<size_t>(size.QuadPart);
+  return mapped;
+}
+
+TMappedFile::TMappedFile(TMappedFile&& other) noexcept
+    : handle_(std::move(other.handle_)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
+
+TMappedFile::~TMappedFile() {
+  if (data_) ::UnmapViewOfFile(data_);
+}
+
+}  // namespace mi::platform

@@ -1,0 +1,123 @@
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX 1
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sealed_image.h"
+#include "platform/temp_files.h"
+#include "platform/win32/wide_text.h"
+#include "support/file_text.h"
+#include "unit/win32/authenticode_fixtures.h"
+
+namespace {
+
+using mi::platform::TSealedImage;
+using mi::platform::Widen;
+using mi::test::AuthenticodeFixture;
+using mi::test::AuthenticodePolicy;
+using mi::test::ReadWholeFile;
+
+// Starts the program at path with no arguments and waits for its exit code;
+// what the process service does, without it.
+DWORD RunAndWait(const std::string& path) {
+  std::wstring commandLine = L"\"" + Widen(path) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(Widen(path).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+    ADD_FAILURE() << "CreateProcessW failed: " << ::GetLastError();
+    return ~0UL;
+  }
+  ::WaitForSingleObject(process.hProcess, 30000);
+  DWORD code = ~0UL;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return code;
+}
+
+// Each test's images live in the process's own folder, which goes with it.
+class HeldImage : public ::testing::Test {
+ protected:
+  void TearDown() override { mi::platform::RemoveOwnTempFolder(); }
+};
+
+TEST_F(HeldImage, NobodyChangesTheCheckedFileAndItRunsWhileHeld) {
+  auto loaded = TSealedImage::Load(AuthenticodeFixture("good.exe"));
+  ASSERT_TRUE(loaded) << loaded.ErrorText();
+  TSealedImage& image = *loaded;
+  const std::string path = image.Path();
+
+  HANDLE writer = ::CreateFileW(Widen(path).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "the held file opened for writing";
+  if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
+  EXPECT_FALSE(::MoveFileW(Widen(path).c_str(), Widen(path + ".moved").c_str())) << "the held file was renamed";
+  EXPECT_FALSE(::DeleteFileW(Widen(path).c_str())) << "the held file was deleted";
+
+  const auto verdict = image.VerifyAndKeepSignedContent(AuthenticodePolicy());
+  ASSERT_TRUE(verdict) << verdict.ErrorText();
+  EXPECT_TRUE(image.Verified());
+  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(AuthenticodeFixture("good.exe")));
+  EXPECT_EQ(RunAndWait(path), mi::test::kProbeExitCode);
+
+  loaded = mi::platform::TError{"gone"};
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the image's file outlived it";
+}
+
+TEST_F(HeldImage, WhatWasDownloadedIsCheckedAsItIsHeld) {
+  struct Case {
+    const char* what;
+    const char* fixture;
+    const char* reason;  // nullptr: valid
+  } cases[] = {
+      {"signed", "good.exe", nullptr},
+      {"one code byte changed", "changed-code.exe", "changed after it was signed"},
+      {"bytes after the signature", "trailing-data.exe", "data after its signature"},
+      {"unsigned", "unsigned.exe", "not signed"},
+  };
+  for (const auto& c : cases) {
+    // As the download does: written through the image's handle, then sealed.
+    auto created = TSealedImage::CreateEmpty();
+    ASSERT_TRUE(created) << created.ErrorText();
+    TSealedImage& image = *created;
+    const std::string bytes = ReadWholeFile(AuthenticodeFixture(c.fixture));
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(image.Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ASSERT_EQ(written, bytes.size());
+    const auto sealed = image.SealWritten();
+    ASSERT_TRUE(sealed) << c.what << ": " << sealed.ErrorText();
+    EXPECT_FALSE(::WriteFile(image.Handle(), "x", 1, &written, nullptr)) << c.what << ": the held handle writes";
+
+    const auto verdict = image.VerifyAndKeepSignedContent(AuthenticodePolicy());
+    EXPECT_EQ(image.Verified(), verdict.Ok()) << c.what;
+    mi::test::ExpectVerdict(verdict, c.reason, c.what);
+  }
+}
+
+TEST_F(HeldImage, AnImageStillOpenForWritingIsNotChecked) {
+  auto created = TSealedImage::CreateEmpty();
+  ASSERT_TRUE(created) << created.ErrorText();
+  const std::string bytes = ReadWholeFile(AuthenticodeFixture("good.exe"));
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(created->Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+  const auto verdict = created->VerifyAndKeepSignedContent(AuthenticodePolicy());
+  EXPECT_FALSE(verdict);
+  EXPECT_NE(verdict.ErrorText().find("before it was sealed"), std::string::npos) << verdict.ErrorText();
+  EXPECT_FALSE(created->Verified());
+}
+
+TEST_F(HeldImage, RefusesWhatIsNoRegularFile) {
+  for (const char* name : {"missing.exe", "pki"}) {
+    const auto refused = TSealedImage::Load(AuthenticodeFixture(name));
+    EXPECT_FALSE(refused) << name;
+  }
+}
+
+}  // namespace
