@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/sealed_image.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1
@@ -128,6 +129,13 @@ TResult<TExitCode> RunProcessAndWait(const std::vector<std::string>& argv) {
 TResult<TExitCode> RunProgramFileAndWait(const std::string& programPath, const std::vector<std::string>& argv) {
   if (programPath.empty()) return TError{"No program was named"};
   return WaitFor(Start(Widen(programPath), argv, 0));
+}
+
+TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv) {
+  // The file is held shared for reading only since its check, so what starts
+  // is what was checked.
+  if (!image.Verified()) return TError{"The setup was not checked"};
+  return RunProgramFileAndWait(image.Path(), argv);
 }
 
 TStatus StartProcess(const std::vector<std::string>& argv) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/process.h"
 #include "platform/sealed_image.h"
 #include "platform/temp_files.h"
 #include "platform/win32/wide_text.h"
@@ -20,26 +21,6 @@ using mi::platform::Widen;
 using mi::test::AuthenticodeFixture;
 using mi::test::AuthenticodePolicy;
 using mi::test::ReadWholeFile;
-
-// Starts the program at path with no arguments and waits for its exit code;
-// what the process service does, without it.
-DWORD RunAndWait(const std::string& path) {
-  std::wstring commandLine = L"\"" + Widen(path) + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(Widen(path).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-    ADD_FAILURE() << "CreateProcessW failed: " << ::GetLastError();
-    return ~0UL;
-  }
-  ::WaitForSingleObject(process.hProcess, 30000);
-  DWORD code = ~0UL;
-  ::GetExitCodeProcess(process.hProcess, &code);
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
-  return code;
-}
 
 // Each test's images live in the process's own folder, which goes with it.
 class HeldImage : public ::testing::Test {
@@ -61,11 +42,15 @@ TEST_F(HeldImage, NobodyChangesTheCheckedFileAndItRunsWhileHeld) {
   EXPECT_FALSE(::MoveFileW(Widen(path).c_str(), Widen(path + ".moved").c_str())) << "the held file was renamed";
   EXPECT_FALSE(::DeleteFileW(Widen(path).c_str())) << "the held file was deleted";
 
+  EXPECT_FALSE(mi::platform::RunImageAndWait(image, {"setup.exe"})) << "an unchecked image started";
   const auto verdict = image.VerifyAndKeepSignedContent(AuthenticodePolicy());
   ASSERT_TRUE(verdict) << verdict.ErrorText();
   EXPECT_TRUE(image.Verified());
   EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(AuthenticodeFixture("good.exe")));
-  EXPECT_EQ(RunAndWait(path), mi::test::kProbeExitCode);
+  const auto ran = mi::platform::RunImageAndWait(image, {"setup.exe", "/VERYSILENT"});
+  ASSERT_TRUE(ran) << ran.ErrorText();
+  ASSERT_TRUE(*ran) << ran->ErrorText();
+  EXPECT_EQ(**ran, mi::test::kProbeExitCode);
 
   loaded = mi::platform::TError{"gone"};
   EXPECT_FALSE(std::filesystem::exists(path)) << "the image's file outlived it";
