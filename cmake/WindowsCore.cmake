@@ -37,7 +37,9 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/warning_line.cpp
   platform/web_address.cpp
   platform/win32/native_handle.cpp
+  platform/win32/registry.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/wide_text.cpp
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp
