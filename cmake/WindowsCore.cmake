@@ -36,9 +36,13 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/available_memory.cpp
+  platform/win32/free_space.cpp
+  platform/win32/home_path.cpp
   platform/win32/native_handle.cpp
   platform/win32/registry.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/volume_serial.cpp
   platform/win32/wide_text.cpp
   profile/constants.cpp
   profile/constants_base.cpp
