@@ -12,6 +12,7 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/warning_text.cpp
   app/core/window_handle.cpp
   diag/version_record.cpp
+  diag/win32/version_text.cpp
   net/cancel_hook.cpp
   net/credentials.cpp
   net/credentials_store.cpp
@@ -42,6 +43,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/native_handle.cpp
   platform/win32/registry.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/system_library.cpp
   platform/win32/volume_serial.cpp
   platform/win32/wide_text.cpp
   profile/constants.cpp
@@ -57,3 +59,9 @@ add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
 target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
 add_dependencies(mi_core mi_build_settings)
+
+# The version record goes into the program file itself (and into test
+# programs that read it back), as a VERSIONINFO resource.
+enable_language(RC)
+configure_file(${CMAKE_SOURCE_DIR}/app/win32/version_info.rc.in ${MI_GENERATED_DIR}/version_info.rc @ONLY)
+add_library(mi_version_note OBJECT ${MI_GENERATED_DIR}/version_info.rc)
