@@ -6,7 +6,10 @@
 # thing), and joins this list with it; the Win32 sides are in platform/win32/.
 set(MI_WINDOWS_CORE_SOURCES
   analytics/adv_thread.cpp
+  analytics/hardware_id.cpp
   analytics/hit_builder.cpp
+  analytics/win32/variant_property.cpp
+  analytics/win32/wmi_hardware_sources.cpp
   app/core/credentials_question.cpp
   app/core/reply_record.cpp
   app/core/warning_text.cpp
@@ -57,7 +60,7 @@ set(MI_WINDOWS_CORE_SOURCES
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
-target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
+target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads ole32 oleaut32 wbemuuid)
 add_dependencies(mi_core mi_build_settings)
 
 # The version record goes into the program file itself (and into test
