@@ -8,6 +8,8 @@ set(MI_WINDOWS_CORE_SOURCES
   analytics/adv_thread.cpp
   analytics/hardware_id.cpp
   analytics/hit_builder.cpp
+  analytics/md5_hex.cpp
+  analytics/text_cipher.cpp
   analytics/win32/variant_property.cpp
   analytics/win32/wmi_hardware_sources.cpp
   app/core/credentials_question.cpp
@@ -41,6 +43,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/warning_line.cpp
   platform/web_address.cpp
   platform/win32/available_memory.cpp
+  platform/win32/cipher_primitives.cpp
   platform/win32/free_space.cpp
   platform/win32/home_path.cpp
   platform/win32/native_handle.cpp
