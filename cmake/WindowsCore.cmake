@@ -16,6 +16,7 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  cobranding/win32/cobranding_xml.cpp
   diag/version_record.cpp
   diag/win32/version_text.cpp
   net/cancel_hook.cpp
@@ -63,7 +64,7 @@ set(MI_WINDOWS_CORE_SOURCES
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
-target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads ole32 oleaut32 wbemuuid)
+target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads ole32 oleaut32 shlwapi wbemuuid)
 add_dependencies(mi_core mi_build_settings)
 
 # The version record goes into the program file itself (and into test

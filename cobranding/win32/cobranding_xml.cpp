@@ -1,0 +1,162 @@
+#include "cobranding/cobranding_xml.h"
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <objidl.h>
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include <climits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base64_text.h"
+#include "platform/wide_text.h"
+#include "platform/win32/system_library.h"
+
+namespace mi::cobranding {
+
+namespace {
+
+// IID_IXmlReader: mingw has no import library for xmllite, nor its GUIDs.
+constexpr GUID kIidXmlReader = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+
+// Deeper documents are refused; ours are three levels deep.
+constexpr LONG_PTR kMaxDepth = 64;
+
+struct TRelease {
+  void operator()(IUnknown* p) const { p->Release(); }
+};
+template <class I>
+using TCom = std::unique_ptr<I, TRelease>;
+
+// The document as a tree of elements and texts; comments and processing
+// instructions are left out, as they say nothing.
+struct TNode {
+  std::string name;  // an element's qualified name; empty for a text
+  std::string text;
+  std::vector<TNode> children;
+  bool IsElement(const char* n) const { return !name.empty() && name == n; }
+};
+
+std::string Utf8Of(const WCHAR* text, UINT length) { return platform::Utf8FromWide(std::wstring_view(text, length)); }
+
+// The whole document, or nullopt when any of it is not well-formed (a DTD
+// counts as such: none is read), so nothing is taken from a broken one.
+std::optional<TNode> ReadTree(IXmlReader* reader) {
+  TNode document;
+  std::vector<TNode*> open{&document};
+  for (;;) {
+    XmlNodeType type = XmlNodeType_None;
+    const HRESULT rc = reader->Read(&type);
+    if (rc == S_FALSE) break;
+    if (rc != S_OK) return std::nullopt;
+    const WCHAR* text = nullptr;
+    UINT length = 0;
+    switch (type) {
+      case XmlNodeType_Element: {
+        if (FAILED(reader->GetQualifiedName(&text, &length))) return std::nullopt;
+        TNode& element = open.back()->children.emplace_back();
+        element.name = Utf8Of(text, length);
+        if (!reader->IsEmptyElement()) open.push_back(&element);
+        break;
+      }
+      case XmlNodeType_EndElement:
+        if (open.size() < 2) return std::nullopt;
+        open.pop_back();
+        break;
+      case XmlNodeType_Text:
+      case XmlNodeType_CDATA:
+      case XmlNodeType_Whitespace: {
+        if (FAILED(reader->GetValue(&text, &length))) return std::nullopt;
+        open.back()->children.push_back({"", Utf8Of(text, length), {}});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (open.size() != 1) return std::nullopt;
+  return document;
+}
+
+// The element's text; nullopt when it holds elements.
+std::optional<std::string> ValueOf(const TNode& element) {
+  std::string value;
+  for (const TNode& child : element.children) {
+    if (!child.name.empty()) return std::nullopt;
+    value += child.text;
+  }
+  return value;
+}
+
+// False when reading has to stop.
+bool ReadFiles(const TNode& files, TCobrandingFields& fields) {
+  for (const TNode& child : files.children) {
+    if (!child.IsElement("about_logo")) continue;
+    auto text = ValueOf(child);
+    if (!text) return false;
+    auto bytes = platform::DecodeBase64(*text);
+    if (!bytes) return false;
+    // The whole picture is replaced: a shorter later logo must not keep the
+    // tail of an earlier one.
+    fields.aboutLogo = std::move(*bytes);
+  }
+  return true;
+}
+
+void ReadFields(const TNode& root, TCobrandingFields& fields) {
+  for (const TNode& child : root.children) {
+    std::string* target = nullptr;
+    if (child.IsElement("company_name")) {
+      target = &fields.companyName;
+    } else if (child.IsElement("cobrand_id")) {
+      target = &fields.cobranderId;
+    } else if (child.IsElement("company_url")) {
+      target = &fields.companyUrl;
+    } else if (child.IsElement("files")) {
+      if (!ReadFiles(child, fields)) return;
+      continue;
+    } else {
+      continue;
+    }
+    auto value = ValueOf(child);
+    if (!value) return;
+    *target = std::move(*value);
+  }
+}
+
+}  // namespace
+
+void ParseCobrandingXml(std::string_view document, TCobrandingFields& fields) {
+  if (document.empty() || document.size() > static_cast<size_t>(INT_MAX)) return;
+  // xmllite.dll is no known DLL: from System32 only.
+  static const platform::TSystemLibrary xmllite(L"xmllite.dll");
+  const auto create = xmllite.Function<HRESULT WINAPI(REFIID, void**, IMalloc*)>("CreateXmlReader");
+  if (!create) return;
+
+  TCom<IStream> stream(SHCreateMemStream(reinterpret_cast<const BYTE*>(document.data()),
+                                         static_cast<UINT>(document.size())));
+  IXmlReader* created = nullptr;
+  if (!stream || FAILED(create(kIidXmlReader, reinterpret_cast<void**>(&created), nullptr))) return;
+  TCom<IXmlReader> reader(created);
+  // No DTD (so no entities to expand, nothing fetched), a bounded depth; the
+  // encoding comes from the byte-order mark or the declaration, UTF-8 without.
+  if (FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+      FAILED(reader->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxDepth)) ||
+      FAILED(reader->SetInput(stream.get())))
+    return;
+  const auto tree = ReadTree(reader.get());
+  if (!tree) return;
+  for (const TNode& node : tree->children) {
+    if (node.name.empty()) continue;
+    if (node.IsElement("cobranding")) ReadFields(node, fields);
+    return;  // the root element, whatever its name
+  }
+}
+
+}  // namespace mi::cobranding
