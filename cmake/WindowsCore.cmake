@@ -45,6 +45,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/web_address.cpp
   platform/win32/available_memory.cpp
   platform/win32/cipher_primitives.cpp
+  platform/win32/dll_search.cpp
   platform/win32/free_space.cpp
   platform/win32/home_path.cpp
   platform/win32/native_handle.cpp
