@@ -73,3 +73,11 @@ add_dependencies(mi_core mi_build_settings)
 enable_language(RC)
 configure_file(${CMAKE_SOURCE_DIR}/app/win32/version_info.rc.in ${MI_GENERATED_DIR}/version_info.rc @ONLY)
 add_library(mi_version_note OBJECT ${MI_GENERATED_DIR}/version_info.rc)
+
+# The program: a GUI-subsystem PE with its manifest and version record.
+configure_file(${CMAKE_SOURCE_DIR}/app/win32/mini_installer.manifest.in ${MI_GENERATED_DIR}/mini_installer.manifest @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/app/win32/mini_installer.rc.in ${MI_GENERATED_DIR}/mini_installer.rc @ONLY)
+set_source_files_properties(${MI_GENERATED_DIR}/mini_installer.rc PROPERTIES
+  OBJECT_DEPENDS ${MI_GENERATED_DIR}/mini_installer.manifest)
+add_executable(mini-installer WIN32 app/win32/main.cpp ${MI_GENERATED_DIR}/mini_installer.rc)
+target_link_libraries(mini-installer PRIVATE mi_core mi_version_note)
