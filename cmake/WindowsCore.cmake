@@ -16,6 +16,7 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  cobranding/cobranding_tree.cpp
   cobranding/win32/cobranding_xml.cpp
   diag/version_record.cpp
   diag/win32/version_text.cpp

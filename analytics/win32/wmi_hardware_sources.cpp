@@ -1,10 +1,6 @@
 #include "analytics/wmi_hardware_sources.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <oleauto.h>
 #include <wbemidl.h>
 

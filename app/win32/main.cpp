@@ -1,10 +1,6 @@
 // The Windows program: for now a window that stands where the wizard will,
 // and ends when it is closed.
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "platform/dll_search.h"
 

@@ -1,10 +1,6 @@
 #include "cobranding/cobranding_xml.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <objidl.h>
 #include <shlwapi.h>
 #include <xmllite.h>
@@ -14,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/base64_text.h"
+#include "cobranding/cobranding_tree.h"
 #include "platform/wide_text.h"
 #include "platform/win32/system_library.h"
 
@@ -34,22 +30,13 @@ struct TRelease {
 template <class I>
 using TCom = std::unique_ptr<I, TRelease>;
 
-// The document as a tree of elements and texts; comments and processing
-// instructions are left out, as they say nothing.
-struct TNode {
-  std::string name;  // an element's qualified name; empty for a text
-  std::string text;
-  std::vector<TNode> children;
-  bool IsElement(const char* n) const { return !name.empty() && name == n; }
-};
-
 std::string Utf8Of(const WCHAR* text, UINT length) { return platform::Utf8FromWide(std::wstring_view(text, length)); }
 
 // The whole document, or nullopt when any of it is not well-formed (a DTD
 // counts as such: none is read), so nothing is taken from a broken one.
-std::optional<TNode> ReadTree(IXmlReader* reader) {
-  TNode document;
-  std::vector<TNode*> open{&document};
+std::optional<TXmlNode> ReadTree(IXmlReader* reader) {
+  TXmlNode document;
+  std::vector<TXmlNode*> open{&document};
   for (;;) {
     XmlNodeType type = XmlNodeType_None;
     const HRESULT rc = reader->Read(&type);
@@ -60,7 +47,7 @@ std::optional<TNode> ReadTree(IXmlReader* reader) {
     switch (type) {
       case XmlNodeType_Element: {
         if (FAILED(reader->GetQualifiedName(&text, &length))) return std::nullopt;
-        TNode& element = open.back()->children.emplace_back();
+        TXmlNode& element = open.back()->children.emplace_back();
         element.name = Utf8Of(text, length);
         if (!reader->IsEmptyElement()) open.push_back(&element);
         break;
@@ -73,7 +60,7 @@ std::optional<TNode> ReadTree(IXmlReader* reader) {
       case XmlNodeType_CDATA:
       case XmlNodeType_Whitespace: {
         if (FAILED(reader->GetValue(&text, &length))) return std::nullopt;
-        open.back()->children.push_back({"", Utf8Of(text, length), {}});
+        open.back()->children.push_back({TXmlNode::TKind::kText, "", Utf8Of(text, length), {}});
         break;
       }
       default:
@@ -82,52 +69,6 @@ std::optional<TNode> ReadTree(IXmlReader* reader) {
   }
   if (open.size() != 1) return std::nullopt;
   return document;
-}
-
-// The element's text; nullopt when it holds elements.
-std::optional<std::string> ValueOf(const TNode& element) {
-  std::string value;
-  for (const TNode& child : element.children) {
-    if (!child.name.empty()) return std::nullopt;
-    value += child.text;
-  }
-  return value;
-}
-
-// False when reading has to stop.
-bool ReadFiles(const TNode& files, TCobrandingFields& fields) {
-  for (const TNode& child : files.children) {
-    if (!child.IsElement("about_logo")) continue;
-    auto text = ValueOf(child);
-    if (!text) return false;
-    auto bytes = platform::DecodeBase64(*text);
-    if (!bytes) return false;
-    // The whole picture is replaced: a shorter later logo must not keep the
-    // tail of an earlier one.
-    fields.aboutLogo = std::move(*bytes);
-  }
-  return true;
-}
-
-void ReadFields(const TNode& root, TCobrandingFields& fields) {
-  for (const TNode& child : root.children) {
-    std::string* target = nullptr;
-    if (child.IsElement("company_name")) {
-      target = &fields.companyName;
-    } else if (child.IsElement("cobrand_id")) {
-      target = &fields.cobranderId;
-    } else if (child.IsElement("company_url")) {
-      target = &fields.companyUrl;
-    } else if (child.IsElement("files")) {
-      if (!ReadFiles(child, fields)) return;
-      continue;
-    } else {
-      continue;
-    }
-    auto value = ValueOf(child);
-    if (!value) return;
-    *target = std::move(*value);
-  }
 }
 
 }  // namespace
@@ -152,9 +93,9 @@ void ParseCobrandingXml(std::string_view document, TCobrandingFields& fields) {
     return;
   const auto tree = ReadTree(reader.get());
   if (!tree) return;
-  for (const TNode& node : tree->children) {
-    if (node.name.empty()) continue;
-    if (node.IsElement("cobranding")) ReadFields(node, fields);
+  for (const TXmlNode& node : tree->children) {
+    if (node.kind != TXmlNode::TKind::kElement) continue;
+    ReadCobrandingFields(node, fields);
     return;  // the root element, whatever its name
   }
 }

@@ -1,10 +1,6 @@
 #include "platform/cipher_primitives.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <bcrypt.h>
 
 #include <cstdio>

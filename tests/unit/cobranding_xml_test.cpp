@@ -5,6 +5,7 @@
 #include "cobranding/cobranding_xml.h"
 #include "platform/base64_text.h"
 #include "support/under_wine.h"
+#include "support/utf16_text.h"
 
 namespace mi::cobranding {
 namespace {
@@ -14,15 +15,6 @@ std::string Element(const std::string& name, const std::string& value) {
 }
 std::string Document(const std::string& children) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + Element("cobranding", children);
-}
-
-std::string Utf16LeWithBom(const std::string& ascii) {
-  std::string out("\xff\xfe", 2);
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
 }
 
 // The document reader alone, on both systems' XML readers.
@@ -55,7 +47,7 @@ TEST(CobrandingXml, ReadsTheFieldsAndStopsWhereItCannotGoOn) {
       {"not well-formed: nothing at all", Document(Element("company_name", "N") + "<x></y>"), {}},
       {"another root element", "<branding>" + Element("company_name", "N") + "</branding>", {}},
       {"UTF-16 with its byte-order mark",
-       Utf16LeWithBom("<cobranding><cobrand_id>I</cobrand_id></cobranding>"),
+       test::Utf16LeWithBom("<cobranding><cobrand_id>I</cobrand_id></cobranding>"),
        {"", "", "", "I"}},
       {"encoding from the declaration",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><cobranding><company_name>Caf\xe9</company_name></cobranding>",

@@ -2,11 +2,7 @@
 // DLL search restricted first ("restricted") or not (anything else).
 // Exit 0: a version.dll with GetFileVersionInfoSizeW came in; 1: one without
 // it (a planted one); 2: none; 3: the restriction failed.
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include <cstring>
 
