@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "analytics/linux_hardware_sources.h"
 #include "net/url.h"
 #include "platform/ansi_code_page.h"
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -20,6 +22,12 @@ using TPropertyValue = std::variant<std::monostate, std::int64_t, double, std::s
 // property reads as null.
 using TManagementObject = std::map<std::string, TPropertyValue>;
 
+// A source of the fingerprint that could not be reached at all.
+class EHardwareSourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Where the fingerprint's values come from. Failing to reach a source at all
 // raises; a value that cannot be read is null.
 class IHardwareSources {
@@ -34,5 +42,13 @@ class IHardwareSources {
   virtual std::optional<std::string> ProcessorIdentifier() = 0;
   virtual std::string SystemVolumeSerial() = 0;
 };
+
+// A 32-bit memory-status query reports at most 4 GiB - 1 bytes.
+inline std::uint32_t CapTo32Bits(std::uint64_t bytes) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu));
+}
+
+// This machine's sources.
+IHardwareSources& MachineHardwareSources();
 
 }  // namespace mi::analytics

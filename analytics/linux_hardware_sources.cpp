@@ -269,10 +269,6 @@ std::vector<TManagementObject> ReadPhysicalMedia(const fs::path& blockDir, const
   return media;
 }
 
-std::uint32_t CapTo32Bits(std::uint64_t bytes) {
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu));
-}
-
 std::vector<TManagementObject> TLinuxHardwareSources::Query(const std::string& className) {
   if (className == "Win32_BaseBoard") return ReadBaseBoards(paths_.dmi);
   if (className == "Win32_BIOS") return ReadBioses(paths_.dmi);

@@ -3,19 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "analytics/hardware_sources.h"
 
 namespace mi::analytics {
-
-// A source of the fingerprint that could not be reached at all.
-class EHardwareSourceError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The text of a sysfs attribute without its final line break. Absent, and
 // also when it is not readable by everyone (some DMI values are root's
@@ -50,9 +43,6 @@ std::vector<TManagementObject> ReadProcessors(const std::filesystem::path& cpuDi
 std::vector<TManagementObject> ReadPhysicalMedia(const std::filesystem::path& blockDir,
                                                  const std::filesystem::path& udevDataDir);
 
-// A 32-bit memory-status query reports at most 4 GiB - 1 bytes.
-std::uint32_t CapTo32Bits(std::uint64_t bytes);
-
 class TLinuxHardwareSources : public IHardwareSources {
  public:
   struct TPaths {
@@ -72,8 +62,5 @@ class TLinuxHardwareSources : public IHardwareSources {
  private:
   TPaths paths_;
 };
-
-// This machine's sources.
-IHardwareSources& MachineHardwareSources();
 
 }  // namespace mi::analytics

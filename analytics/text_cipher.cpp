@@ -1,14 +1,12 @@
 #include "analytics/text_cipher.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
-#include <memory>
 #include <stdexcept>
 
 #include "mi/build_settings.h"
 #include "net/url.h"
 #include "platform/base64_text.h"
+#include "platform/cipher_primitives.h"
+#include "platform/secure_zero.h"
 
 namespace mi::analytics {
 
@@ -38,20 +36,17 @@ std::string FromHex(const char* hex) {
   return bytes;
 }
 
-struct TCipherCtxFree {
-  void operator()(EVP_CIPHER_CTX* p) const { EVP_CIPHER_CTX_free(p); }
-};
-
 // Wipes the key copy however the encryption ends.
 struct TWipedBytes {
   std::string bytes;
-  ~TWipedBytes() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+  ~TWipedBytes() { platform::SecureZero(bytes.data(), bytes.size()); }
 };
 
-const EVP_CIPHER* CipherForKeyLength(std::size_t length) {
-  if (length <= 16) return EVP_aes_128_cbc();
-  if (length <= 24) return EVP_aes_192_cbc();
-  return EVP_aes_256_cbc();
+// AES-128 for keys up to 16 bytes, AES-192 up to 24, AES-256 beyond.
+std::size_t AesKeyLength(std::size_t length) {
+  if (length <= 16) return 16;
+  if (length <= 24) return 24;
+  return 32;
 }
 
 }  // namespace
@@ -70,25 +65,13 @@ std::string BuiltinIv() { return FromHex(settings::kBuiltinIvHex); }
 std::string EncryptText(std::string_view data, std::string_view key, std::string_view iv) {
   TWipedBytes usedKey{net::TrimBlanks(key).empty() ? BuiltinKey() : std::string(key)};
   const std::string usedIv = net::TrimBlanks(iv).empty() ? BuiltinIv() : std::string(iv);
-  const EVP_CIPHER* cipher = CipherForKeyLength(usedKey.bytes.size());
+  const std::size_t keyLength = AesKeyLength(usedKey.bytes.size());
   TWipedBytes keyBytes{ZeroPad(usedKey.bytes, 32)};
-  const std::string ivBytes = ZeroPad(usedIv, 16);
-  std::string buffer = ZeroPad(data, 16);
-
-  std::unique_ptr<EVP_CIPHER_CTX, TCipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-  int outLength = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
-  // The caller's zero padding is the only padding: no PKCS#7 block.
-  if (!ctx ||
-      EVP_EncryptInit_ex(ctx.get(), cipher, nullptr,
-                         reinterpret_cast<const unsigned char*>(keyBytes.bytes.data()),
-                         reinterpret_cast<const unsigned char*>(ivBytes.data())) != 1 ||
-      EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-      EVP_EncryptUpdate(ctx.get(), bytes, &outLength, bytes, static_cast<int>(buffer.size())) != 1 ||
-      static_cast<std::size_t>(outLength) != buffer.size()) {
-    throw std::runtime_error("AES encryption failed");
-  }
-  return platform::EncodeBase64(buffer);
+  const std::string ivBytes = ZeroPad(usedIv, 16).substr(0, 16);
+  auto encrypted = platform::EncryptAesCbc(std::string_view(keyBytes.bytes).substr(0, keyLength), ivBytes,
+                                           ZeroPad(data, 16));
+  if (!encrypted) throw std::runtime_error(encrypted.ErrorText());
+  return platform::EncodeBase64(*encrypted);
 }
 
 }  // namespace mi::analytics

@@ -6,12 +6,20 @@
 # thing), and joins this list with it; the Win32 sides are in platform/win32/.
 set(MI_WINDOWS_CORE_SOURCES
   analytics/adv_thread.cpp
+  analytics/hardware_id.cpp
   analytics/hit_builder.cpp
+  analytics/md5_hex.cpp
+  analytics/text_cipher.cpp
+  analytics/win32/variant_property.cpp
+  analytics/win32/wmi_hardware_sources.cpp
   app/core/credentials_question.cpp
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  cobranding/cobranding_tree.cpp
+  cobranding/win32/cobranding_xml.cpp
   diag/version_record.cpp
+  diag/win32/version_text.cpp
   net/cancel_hook.cpp
   net/credentials.cpp
   net/credentials_store.cpp
@@ -41,18 +49,26 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/warning_line.cpp
   platform/web_address.cpp
   platform/win32/atomic_file.cpp
+  platform/win32/available_memory.cpp
   platform/win32/background_thread.cpp
   platform/win32/child_reaper.cpp
+  platform/win32/cipher_primitives.cpp
   platform/win32/code_signature.cpp
+  platform/win32/dll_search.cpp
+  platform/win32/free_space.cpp
+  platform/win32/home_path.cpp
   platform/win32/mapped_file.cpp
   platform/win32/native_handle.cpp
   platform/win32/process.cpp
   platform/win32/random_hex.cpp
+  platform/win32/registry.cpp
   platform/win32/regular_file.cpp
   platform/win32/sealed_image.cpp
   platform/win32/secure_zero.cpp
   platform/win32/shell_open.cpp
+  platform/win32/system_library.cpp
   platform/win32/temp_files.cpp
+  platform/win32/volume_serial.cpp
   platform/win32/wide_text.cpp
   platform/win32/win32_cancel_button.cpp
   platform/win32/win32_error.cpp
@@ -69,8 +85,22 @@ set(MI_WINDOWS_CORE_SOURCES
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
-target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
+target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads ole32 oleaut32 shlwapi wbemuuid)
 # Shell opening, the cancel button's subclass, and Authenticode (the trust
 # provider and the certificate chain).
 target_link_libraries(mi_core PUBLIC comctl32 shell32 crypt32 wintrust)
 add_dependencies(mi_core mi_build_settings)
+
+# The version record goes into the program file itself (and into test
+# programs that read it back), as a VERSIONINFO resource.
+enable_language(RC)
+configure_file(${CMAKE_SOURCE_DIR}/app/win32/version_info.rc.in ${MI_GENERATED_DIR}/version_info.rc @ONLY)
+add_library(mi_version_note OBJECT ${MI_GENERATED_DIR}/version_info.rc)
+
+# The program: a GUI-subsystem PE with its manifest and version record.
+configure_file(${CMAKE_SOURCE_DIR}/app/win32/mini_installer.manifest.in ${MI_GENERATED_DIR}/mini_installer.manifest @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/app/win32/mini_installer.rc.in ${MI_GENERATED_DIR}/mini_installer.rc @ONLY)
+set_source_files_properties(${MI_GENERATED_DIR}/mini_installer.rc PROPERTIES
+  OBJECT_DEPENDS ${MI_GENERATED_DIR}/mini_installer.manifest)
+add_executable(mini-installer WIN32 app/win32/main.cpp ${MI_GENERATED_DIR}/mini_installer.rc)
+target_link_libraries(mini-installer PRIVATE mi_core mi_version_note)

@@ -4,11 +4,9 @@
 #include <libxml/tree.h>
 
 #include <climits>
-#include <cstring>
 #include <memory>
-#include <optional>
 
-#include "platform/base64_text.h"
+#include "cobranding/cobranding_tree.h"
 
 namespace mi::cobranding {
 
@@ -19,51 +17,31 @@ struct TXmlDocFree {
 };
 using TXmlDoc = std::unique_ptr<xmlDoc, TXmlDocFree>;
 
-// Names are compared as written, prefix included.
-bool IsElement(const xmlNode* node, const char* name) {
-  if (node->type != XML_ELEMENT_NODE) return false;
-  const char* local = reinterpret_cast<const char*>(node->name);
-  if (node->ns && node->ns->prefix) {
-    const char* prefix = reinterpret_cast<const char*>(node->ns->prefix);
-    const size_t n = std::strlen(prefix);
-    return std::strncmp(name, prefix, n) == 0 && name[n] == ':' && std::strcmp(name + n + 1, local) == 0;
-  }
-  return std::strcmp(name, local) == 0;
-}
-
-// The element's text; nullopt when it holds elements or entity references,
-// whose text would need expanding.
-std::optional<std::string> ValueOf(const xmlNode* element) {
-  std::string value;
+// The element and what it holds; libxml2 has bounded the depth already.
+TXmlNode TreeOf(const xmlNode* element) {
+  TXmlNode node;
+  node.name = reinterpret_cast<const char*>(element->name);
+  if (element->ns && element->ns->prefix)
+    node.name = reinterpret_cast<const char*>(element->ns->prefix) + (":" + node.name);
   for (const xmlNode* child = element->children; child; child = child->next) {
     switch (child->type) {
+      case XML_ELEMENT_NODE:
+        node.children.push_back(TreeOf(child));
+        break;
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
-        if (child->content) value += reinterpret_cast<const char*>(child->content);
+        node.children.push_back(
+            {TXmlNode::TKind::kText, "", child->content ? reinterpret_cast<const char*>(child->content) : "", {}});
         break;
       case XML_COMMENT_NODE:
       case XML_PI_NODE:
         break;
       default:
-        return std::nullopt;
+        node.children.push_back({TXmlNode::TKind::kOther, "", "", {}});
+        break;
     }
   }
-  return value;
-}
-
-// False when reading has to stop.
-bool ReadFiles(const xmlNode* files, TCobrandingFields& fields) {
-  for (const xmlNode* child = files->children; child; child = child->next) {
-    if (!IsElement(child, "about_logo")) continue;
-    auto text = ValueOf(child);
-    if (!text) return false;
-    auto bytes = platform::DecodeBase64(*text);
-    if (!bytes) return false;
-    // The whole picture is replaced: a shorter later logo must not keep the
-    // tail of an earlier one.
-    fields.aboutLogo = std::move(*bytes);
-  }
-  return true;
+  return node;
 }
 
 }  // namespace
@@ -76,26 +54,7 @@ void ParseCobrandingXml(std::string_view document, TCobrandingFields& fields) {
   TXmlDoc doc(xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, kOptions));
   if (!doc) return;
   const xmlNode* root = xmlDocGetRootElement(doc.get());
-  if (!root || !IsElement(root, "cobranding")) return;
-
-  for (const xmlNode* child = root->children; child; child = child->next) {
-    std::string* target = nullptr;
-    if (IsElement(child, "company_name")) {
-      target = &fields.companyName;
-    } else if (IsElement(child, "cobrand_id")) {
-      target = &fields.cobranderId;
-    } else if (IsElement(child, "company_url")) {
-      target = &fields.companyUrl;
-    } else if (IsElement(child, "files")) {
-      if (!ReadFiles(child, fields)) return;
-      continue;
-    } else {
-      continue;
-    }
-    auto value = ValueOf(child);
-    if (!value) return;
-    *target = std::move(*value);
-  }
+  if (root) ReadCobrandingFields(TreeOf(root), fields);
 }
 
 }  // namespace mi::cobranding

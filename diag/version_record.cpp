@@ -1,5 +1,6 @@
 #include "diag/version_record.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace mi::diag {
@@ -84,6 +85,17 @@ std::optional<TFixedFileInfo> FindVersionRecord(std::string_view elf) {
     if (auto found = FindInNotes(elf, *offset, *size)) return found;
   }
   return std::nullopt;
+}
+
+std::string VersionText(const TFixedFileInfo& record, bool longForm) {
+  const unsigned major = record.fileVersionMS >> 16, minor = record.fileVersionMS & 0xFFFF;
+  const unsigned release = record.fileVersionLS >> 16, build = record.fileVersionLS & 0xFFFF;
+  char text[64];
+  if (longForm)
+    std::snprintf(text, sizeof(text), "%u.%u.%u (%s: %u)", major, minor, release, "Build", build);
+  else
+    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", major, minor, release, build);
+  return text;
 }
 
 }  // namespace mi::diag

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mi::diag {
@@ -14,6 +15,9 @@ struct TFixedFileInfo {
   std::uint32_t fileVersionMS = 0;  // major << 16 | minor
   std::uint32_t fileVersionLS = 0;  // release << 16 | build
 };
+
+// The record's version: long "2.7.0 (Build: 41)" or short "2.7.0.41".
+std::string VersionText(const TFixedFileInfo& record, bool longForm);
 
 // The note that holds the record: owner name and type.
 inline constexpr std::string_view kVersionNoteName = "FileVersion";

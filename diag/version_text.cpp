@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <optional>
 
 #include "diag/version_record.h"
@@ -30,15 +29,7 @@ std::string GetFileVersionText(const std::string& path, bool longForm) {
   if (!file) return "";
   const auto record = FindVersionRecord(file->Bytes());
   if (!record) return "";
-
-  const unsigned major = record->fileVersionMS >> 16, minor = record->fileVersionMS & 0xFFFF;
-  const unsigned release = record->fileVersionLS >> 16, build = record->fileVersionLS & 0xFFFF;
-  char text[64];
-  if (longForm)
-    std::snprintf(text, sizeof(text), "%u.%u.%u (%s: %u)", major, minor, release, "Build", build);
-  else
-    std::snprintf(text, sizeof(text), "%u.%u.%u.%u", major, minor, release, build);
-  return text;
+  return VersionText(*record, longForm);
 }
 
 }  // namespace mi::diag

@@ -1,10 +1,11 @@
 #include "net/output_sink.h"
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/free_space.h"
 
 namespace mi::net {
 
@@ -17,12 +18,11 @@ void TFdSink::Write(const char* data, std::size_t size) {
 }
 
 void TFdSink::Expect(std::int64_t length) {
-  struct statvfs fs{};
-  if (::fstatvfs(fd_, &fs) != 0) return;  // unknown: the writes will tell
-  const auto available = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
-  if (static_cast<std::uint64_t>(length) <= available) return;
+  const auto available = platform::FreeSpaceOf(fd_);
+  if (!available) return;  // unknown: the writes will tell
+  if (static_cast<std::uint64_t>(length) <= *available) return;
   Refuse("There is not enough free disk space for the download: " + std::to_string(length) +
-         " bytes are needed, " + std::to_string(available) + " are free");
+         " bytes are needed, " + std::to_string(*available) + " are free");
 }
 
 void TFdSink::Refuse(const std::string& why) {

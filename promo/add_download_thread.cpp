@@ -13,8 +13,13 @@ namespace mi::promo {
 std::int64_t LocalClockSeconds() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+  return static_cast<std::int64_t>(_mkgmtime(&local));
+#else
   localtime_r(&now, &local);
   return static_cast<std::int64_t>(timegm(&local));
+#endif
 }
 
 TAddDownloadThread::TAddDownloadThread(std::string downloadUrl, TOnTerminate onTerminate,

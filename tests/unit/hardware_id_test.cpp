@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analytics/hardware_id.h"
-#include "analytics/linux_hardware_sources.h"
+#include "analytics/hardware_sources.h"
 
 namespace mi::analytics {
 namespace {

@@ -12,10 +12,12 @@
 #include "cobranding/installer_cobranding.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
+#include "support/utf16_text.h"
 
 namespace {
 
 using mi::cobranding::TInstallerCobranding;
+using mi::test::Utf16LeWithBom;
 
 const std::string kMarker(mi::cobranding::CobrandingMarker());
 // Stands for the program as built: bytes that hold an "@" now and then.
@@ -39,15 +41,6 @@ const std::string kFullDocument =
     Document(Element("company_name", "Acme &amp; Co") + Element("cobrand_id", "acme-7") +
              Element("company_url", "https://acme.example/?a=1&amp;b=2") + Files(kLogoBase64));
 std::string Block(const std::string& document) { return kMarker + document + kMarker; }
-
-std::string Utf16LeWithBom(const std::string& ascii) {
-  std::string out("\xff\xfe", 2);
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
-  }
-  return out;
-}
 
 struct TExpected {
   std::string name, id, url, logo;

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/windows_api.h"
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "diag/version_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path Program() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  // The test program is built in tests/unit of the build folder, the program in its root.
+  return fs::path(std::wstring(path, length)).parent_path().parent_path().parent_path() / "mini-installer.exe";
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MiniInstallerProgram, IsAWindowsProgramWithItsManifestAndVersion) {
+  const std::string bytes = Bytes(Program());
+  ASSERT_GT(bytes.size(), 0x100u);
+  std::uint32_t peAt = 0;
+  std::memcpy(&peAt, bytes.data() + 0x3C, 4);
+  ASSERT_LT(peAt + 24 + 70, bytes.size());
+  ASSERT_EQ(bytes.substr(peAt, 4), std::string("PE\0\0", 4));
+  std::uint16_t subsystem = 0;
+  std::memcpy(&subsystem, bytes.data() + peAt + 24 + 68, 2);  // in the optional header
+  EXPECT_EQ(subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+
+  HMODULE image = LoadLibraryExW(Program().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(image, nullptr);
+  HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // the program's manifest
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(image, found))),
+                             SizeofResource(image, found));
+  FreeLibrary(image);
+  for (const char* part : {"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", ">PerMonitorV2<",
+                           "requestedExecutionLevel level=\"asInvoker\""})
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
+
+  EXPECT_EQ(mi::diag::GetFileVersionText(Program().string(), false), "2.7.0.41");
+}
+
+struct TFound {
+  DWORD processId;
+  HWND window;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM found) {
+  auto* f = reinterpret_cast<TFound*>(found);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != f->processId || !IsWindowVisible(window)) return TRUE;
+  f->window = window;
+  return FALSE;
+}
+
+// Wine shows windows only with an X display (scripts/xvfb.sh), and only when
+// its server for the prefix was started with one.
+bool WindowsCanBeShown() {
+  HWND probe = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (!probe) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
+TEST(MiniInstallerProgram, ShowsAWindowAndEndsWhenItIsClosed) {
+  if (!WindowsCanBeShown()) GTEST_SKIP() << "no display to show windows on";
+  std::wstring commandLine = L"\"" + Program().wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(Program().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  TFound found{process.dwProcessId, nullptr};
+  for (int i = 0; i < 200 && !found.window; ++i) {
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+    if (!found.window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(found.window, nullptr) << "no window appeared";
+  if (found.window) PostMessageW(found.window, WM_CLOSE, 0, 0);
+  const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+  EXPECT_EQ(waited, WAIT_OBJECT_0) << "the program did not end";
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  EXPECT_EQ(exitCode, 0u);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+}  // namespace
