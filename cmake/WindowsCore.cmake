@@ -87,8 +87,11 @@ add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
 target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads ole32 oleaut32 shlwapi wbemuuid)
 # Shell opening, the cancel button's subclass, and Authenticode (the trust
-# provider and the certificate chain).
-target_link_libraries(mi_core PUBLIC comctl32 shell32 crypt32 wintrust)
+# provider and the certificate chain); those that are no known DLLs load at
+# their first call, from System32 (cmake/WindowsDelayLoad.cmake).
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsDelayLoad.cmake)
+mi_delay_loaded(MI_DELAY_LOADED comctl32 crypt32 wintrust)
+target_link_libraries(mi_core PUBLIC shell32 ${MI_DELAY_LOADED})
 add_dependencies(mi_core mi_build_settings)
 
 # The version record goes into the program file itself (and into test

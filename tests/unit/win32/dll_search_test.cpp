@@ -73,26 +73,39 @@ DWORD RunProbe(const fs::path& program, const std::wstring& argument) {
   return exitCode;
 }
 
-// An installer run from Downloads, with a version.dll planted beside it that
+// An installer run from Downloads, with a system DLL planted beside it that
 // wine is told to prefer over its own: restricted, the program never loads
-// it; the control run shows the plant would have worked without.
+// it, whether it loads the DLL by name (version.dll) or at the first call of
+// a delay-loaded import (crypt32.dll); the control run shows the plant would
+// have worked without.
 TEST(DllSearch, APlantedSystemDllBesideTheProgramIsNotLoaded) {
-  const fs::path downloads = fs::temp_directory_path() / ("mi downloads " + std::to_string(GetCurrentProcessId()));
-  fs::create_directories(downloads);
-  const std::wstring program = L"mi_planted_dll_setup.exe";
-  fs::copy_file(OwnFolder() / "dll_search_probe.exe", downloads / program, fs::copy_options::overwrite_existing);
-  fs::copy_file(OwnFolder() / "planted" / "version.dll", downloads / "version.dll",
-                fs::copy_options::overwrite_existing);
-  const fs::path mark = downloads / "planted dll was loaded";
-  TScopedVariable markVariable(L"MI_PLANTED_MARK", mark.wstring());
-  TWineNativeFirst nativeFirst(program, L"version");
+  struct {
+    const wchar_t* dll;
+    const wchar_t* probeArgument;
+  } cases[] = {{L"version", L""}, {L"crypt32", L" crypt32"}};
+  for (const auto& tc : cases) {
+    const std::string name = fs::path(tc.dll).string();
+    const fs::path downloads =
+        fs::temp_directory_path() / ("mi downloads " + name + " " + std::to_string(GetCurrentProcessId()));
+    // Wine's process ids repeat from run to run: a killed run's folder may be there.
+    fs::remove_all(downloads);
+    fs::create_directories(downloads);
+    const std::wstring program = std::wstring(L"mi_planted_") + tc.dll + L"_setup.exe";
+    fs::copy_file(OwnFolder() / "dll_search_probe.exe", downloads / program, fs::copy_options::overwrite_existing);
+    fs::copy_file(OwnFolder() / "planted" / "version.dll", downloads / (name + ".dll"),
+                  fs::copy_options::overwrite_existing);
+    const fs::path mark = downloads / "planted dll was loaded";
+    TScopedVariable markVariable(L"MI_PLANTED_MARK", mark.wstring());
+    TWineNativeFirst nativeFirst(program, tc.dll);
 
-  EXPECT_EQ(RunProbe(downloads / program, L"restricted"), 0u);
-  EXPECT_FALSE(fs::exists(mark)) << "the planted DLL was loaded with the search restricted";
+    EXPECT_EQ(RunProbe(downloads / program, std::wstring(L"restricted") + tc.probeArgument), 0u) << name;
+    EXPECT_FALSE(fs::exists(mark)) << name << ": the planted DLL was loaded with the search restricted";
 
-  EXPECT_EQ(RunProbe(downloads / program, L"open"), 1u) << "the control run should load the planted DLL";
-  EXPECT_TRUE(fs::exists(mark));
-  fs::remove_all(downloads);
+    EXPECT_EQ(RunProbe(downloads / program, std::wstring(L"open") + tc.probeArgument), 1u)
+        << name << ": the control run should load the planted DLL";
+    EXPECT_TRUE(fs::exists(mark)) << name;
+    fs::remove_all(downloads);
+  }
 }
 
 }  // namespace
