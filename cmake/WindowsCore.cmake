@@ -15,13 +15,25 @@ set(MI_WINDOWS_CORE_SOURCES
   net/cancel_hook.cpp
   net/credentials.cpp
   net/credentials_store.cpp
+  net/curl_transfer.cpp
+  net/download_thread.cpp
+  net/downloader.cpp
   net/failure_report.cpp
+  net/http_request.cpp
+  net/internet_settings_proxy.cpp
+  net/output_sink.cpp
   net/proxy_config.cpp
   net/request_thread.cpp
   net/requester.cpp
   net/retry_window.cpp
+  net/tls_trust.cpp
   net/transfer_thread.cpp
   net/url.cpp
+  net/win32/curl_library.cpp
+  net/win32/curl_tls_trust.cpp
+  net/win32/desktop_proxy.cpp
+  net/win32/download_target.cpp
+  net/win32/file_sink.cpp
   net/win_inet_error.cpp
   platform/ansi_code_page.cpp
   platform/app_exception_event.cpp
@@ -36,8 +48,11 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/unicode_text.cpp
   platform/warning_line.cpp
   platform/web_address.cpp
+  platform/win32/background_thread.cpp
   platform/win32/native_handle.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/wide_text.cpp
+  platform/win32/win32_error.cpp
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp
@@ -49,5 +64,5 @@ set(MI_WINDOWS_CORE_SOURCES
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
-target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads)
+target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG mi::curl winhttp Threads::Threads)
 add_dependencies(mi_core mi_build_settings)
