@@ -38,6 +38,14 @@ set_target_properties(mi::curl PROPERTIES IMPORTED_LOCATION ${MI_CURL_LIBRARY}
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
   INTERFACE_LINK_LIBRARIES "ws2_32;crypt32;bcrypt;wldap32;secur32;advapi32")
 
+# The tests' HTTP servers: cpp-httplib's single header (Debian's package
+# splits it into a Linux library).
+find_path(MI_HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(mi_httplib INTERFACE)
+target_include_directories(mi_httplib INTERFACE ${MI_HTTPLIB_INCLUDE_DIR})
+target_link_libraries(mi_httplib INTERFACE ws2_32)
+add_library(mi::httplib ALIAS mi_httplib)
+
 # Test programs run under wine, in a prefix of this build folder's own.
 find_program(MI_WINE wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)

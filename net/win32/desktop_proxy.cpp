@@ -10,10 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include "net/auto_config_proxy.h"
 #include "net/internet_settings_proxy.h"
 #include "net/url.h"
+#include "platform/background_thread.h"
 #include "platform/wide_text.h"
 
 namespace mi::net {
@@ -23,48 +26,62 @@ namespace {
 using platform::Utf8ToWide;
 using platform::WideToUtf8;
 
-// What the resolver's callback leaves for the waiting caller. Shared with
-// the callback, which may come after the caller has given up waiting.
+// A resolver that ignores its cancel is not waited for beyond this.
+constexpr DWORD kCancelGraceMs = 500;
+
+// One automatic configuration lookup, shared by the caller and the thread
+// that runs it, which may outlive the caller's wait.
 struct TAutoLookup {
   TAutoLookup() : done(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~TAutoLookup() { ::CloseHandle(done); }
+  ~TAutoLookup() {
+    ::CloseHandle(done);
+    if (session) ::WinHttpCloseHandle(session);
+  }
   HANDLE done;
   std::mutex mutex;
+  HINTERNET session = nullptr;       // closed by whoever is done with it first
   std::optional<std::string> proxy;  // none: the lookup failed
 };
 
-std::optional<std::string> FirstProxy(HINTERNET resolver) {
-  WINHTTP_PROXY_RESULT result{};
-  if (::WinHttpGetProxyResult(resolver, &result) != ERROR_SUCCESS) return std::nullopt;
-  std::string proxy;
-  // The script's first choice; "DIRECT" is one without a proxy.
-  if (result.cEntries > 0 && result.pEntries[0].fProxy && result.pEntries[0].pwszProxy) {
-    const WINHTTP_PROXY_RESULT_ENTRY& entry = result.pEntries[0];
-    const char* scheme = entry.ProxyScheme == INTERNET_SCHEME_HTTPS ? "https://" : "http://";
-    proxy = scheme + WideToUtf8(entry.pwszProxy) + ":" + std::to_string(entry.ProxyPort);
-  }
-  ::WinHttpFreeProxyResult(&result);
-  return proxy;
+// The first proxy of a WinHTTP proxy list ("host:port;host2:port" or with
+// "scheme=" entries), "" for none.
+std::string FirstOfList(LPCWSTR list, bool secure) {
+  return list ? ProxyFromList(WideToUtf8(list), secure) : "";
 }
 
-// Called once per lookup, on a thread of WinHTTP's: with the answer, with an
-// error, or cancelled as the resolver is closed.
-void CALLBACK OnResolved(HINTERNET resolver, DWORD_PTR context, DWORD status, LPVOID, DWORD) {
-  std::unique_ptr<std::shared_ptr<TAutoLookup>> lookup(reinterpret_cast<std::shared_ptr<TAutoLookup>*>(context));
-  if (!lookup) return;
-  // A failed lookup means a direct connection, as the desktop's own programs do.
-  if (status == WINHTTP_CALLBACK_STATUS_GETPROXYFORURL_COMPLETE) {
-    std::optional<std::string> proxy = FirstProxy(resolver);
-    std::lock_guard lock((*lookup)->mutex);
-    (*lookup)->proxy = std::move(proxy);
+// Runs on the lookup's own thread: WinHTTP's resolver blocks while it
+// fetches and runs the script (wine has only this synchronous form).
+void Resolve(const std::shared_ptr<TAutoLookup>& lookup, const std::wstring& url, const std::wstring& script,
+             bool secure) {
+  platform::NameCurrentThread("mi-proxy-lookup");
+  WINHTTP_AUTOPROXY_OPTIONS options{};
+  if (script.empty()) {
+    options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+    options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+  } else {
+    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+    options.lpszAutoConfigUrl = script.c_str();
   }
-  ::SetEvent((*lookup)->done);
+  options.fAutoLogonIfChallenged = FALSE;  // the session's own login is not for this
+  HINTERNET session = nullptr;
+  {
+    std::lock_guard lock(lookup->mutex);
+    session = lookup->session;
+  }
+  WINHTTP_PROXY_INFO info{};
+  // A session the caller closed meanwhile fails the call, as it should.
+  const bool found = session && ::WinHttpGetProxyForUrl(session, url.c_str(), &options, &info);
+  {
+    std::lock_guard lock(lookup->mutex);
+    if (found)
+      lookup->proxy =
+          info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY ? FirstOfList(info.lpszProxy, secure) : "";
+    if (lookup->session) ::WinHttpCloseHandle(std::exchange(lookup->session, nullptr));
+  }
+  if (info.lpszProxy) ::GlobalFree(info.lpszProxy);
+  if (info.lpszProxyBypass) ::GlobalFree(info.lpszProxyBypass);
+  ::SetEvent(lookup->done);
 }
-
-struct TInternetHandleClose {
-  void operator()(void* handle) const { ::WinHttpCloseHandle(handle); }
-};
-using TInternetHandle = std::unique_ptr<void, TInternetHandleClose>;
 
 struct TIeConfig {
   WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
@@ -86,43 +103,29 @@ bool TProxyLookupCancel::Cancelled() const { return ::WaitForSingleObject(event_
 std::optional<std::string> AutoConfigProxy(const std::string& url, const std::string& scriptUrl,
                                            const TProxyLookupCancel* cancel, std::chrono::milliseconds limit) {
   if (cancel && cancel->Cancelled()) return std::nullopt;
-  TInternetHandle session(::WinHttpOpen(L"mini-installer", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                        WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
-  if (!session) return std::nullopt;
-  const int ms = static_cast<int>(limit.count());
-  ::WinHttpSetTimeouts(session.get(), ms, ms, ms, ms);  // the script's download
-  HINTERNET opened = nullptr;
-  if (::WinHttpCreateProxyResolver(session.get(), &opened) != ERROR_SUCCESS) return std::nullopt;
-  TInternetHandle resolver(opened);
-  if (::WinHttpSetStatusCallback(resolver.get(), &OnResolved,
-                                 WINHTTP_CALLBACK_FLAG_REQUEST_ERROR | WINHTTP_CALLBACK_FLAG_GETPROXYFORURL_COMPLETE,
-                                 0) == WINHTTP_INVALID_STATUS_CALLBACK)
-    return std::nullopt;
-
-  WINHTTP_AUTOPROXY_OPTIONS options{};
-  const std::wstring script = Utf8ToWide(scriptUrl);
-  if (script.empty()) {
-    options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-    options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-  } else {
-    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    options.lpszAutoConfigUrl = script.c_str();
-  }
-  options.fAutoLogonIfChallenged = FALSE;  // the session's own login is not for this
-
   auto lookup = std::make_shared<TAutoLookup>();
-  auto* context = new std::shared_ptr<TAutoLookup>(lookup);
-  const std::wstring address = Utf8ToWide(url);
-  if (::WinHttpGetProxyForUrlEx(resolver.get(), address.c_str(), &options, reinterpret_cast<DWORD_PTR>(context)) !=
-      ERROR_IO_PENDING) {
-    delete context;  // refused at once: no callback comes
-    return std::nullopt;
-  }
+  lookup->session = ::WinHttpOpen(L"mini-installer", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, 0);
+  if (!lookup->session || !lookup->done) return std::nullopt;
+  const int ms = static_cast<int>(limit.count());
+  ::WinHttpSetTimeouts(lookup->session, ms, ms, ms, ms);  // the script's download
+  const bool secure = ParseUrl(url).scheme == "https";
+  std::thread worker(&Resolve, lookup, Utf8ToWide(url), Utf8ToWide(scriptUrl), secure);
+
   HANDLE waits[2] = {lookup->done, cancel ? cancel->Handle() : nullptr};
   const DWORD woken = ::WaitForMultipleObjects(cancel ? 2 : 1, waits, FALSE, static_cast<DWORD>(ms));
-  // Closing the resolver cancels a lookup still running; its callback then
-  // comes with the cancel and frees its share of the state.
-  resolver.reset();
+  if (woken != WAIT_OBJECT_0) {
+    // Closing the session ends a script download under way.
+    std::lock_guard lock(lookup->mutex);
+    if (lookup->session) ::WinHttpCloseHandle(std::exchange(lookup->session, nullptr));
+  }
+  if (woken == WAIT_OBJECT_0 || ::WaitForSingleObject(lookup->done, kCancelGraceMs) == WAIT_OBJECT_0) {
+    worker.join();
+  } else {
+    // A script that runs on regardless cannot be stopped from here: its
+    // thread keeps its share of the state and ends when the script does.
+    worker.detach();
+  }
   if (woken != WAIT_OBJECT_0) return std::nullopt;
   std::lock_guard lock(lookup->mutex);
   return lookup->proxy;

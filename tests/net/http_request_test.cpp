@@ -202,9 +202,17 @@ TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefusedAndLibcurlSaysWhy) 
   EXPECT_EQ(result.ErrorText(), WinInetErrorText(wininet::kCertificateRejected));
   EXPECT_EQ(result.ErrorCode(), wininet::kCertificateRejected);
   EXPECT_EQ(request.ExceptionStr(), "EWinInetException_12175");
+#ifdef _WIN32
+  // Schannel names the chain's fault in its own words.
+  const std::string start = "mini-installer: warning: " + WinInetErrorText(wininet::kCertificateRejected) +
+                            " (libcurl: schannel: ";
+  EXPECT_EQ(diagnostics.rfind(start, 0), 0u) << diagnostics;
+  EXPECT_EQ(diagnostics.substr(diagnostics.size() - 2), ")\n") << diagnostics;
+#else
   const std::string line = "mini-installer: warning: " + WinInetErrorText(wininet::kCertificateRejected) +
                            " (libcurl: SSL certificate problem: unable to get local issuer certificate)\n";
   EXPECT_EQ(diagnostics, line);
+#endif
 }
 
 // A refused status is the server's answer, not a transfer libcurl gave up on.
@@ -333,10 +341,10 @@ TEST_F(HttpRequestTest, LoginAfterARedirectIsForTheServerThatAsks) {
     EXPECT_EQ(out, "welcome");
     ASSERT_EQ(asks.size(), 1u) << c.scheme;
     EXPECT_EQ(asks[0].scheme, c.scheme);
-    EXPECT_EQ(asks[0].host, "127.0.0.1:" + std::to_string(c.asker->Port()));
+    EXPECT_EQ(asks[0].host, c.asker->Host() + ":" + std::to_string(c.asker->Port()));
     EXPECT_EQ(asks[0].unencrypted, c.unencrypted);
-    EXPECT_TRUE(StoredCredentials(ServerKey(c.scheme == "https", "127.0.0.1", c.asker->Port())));
-    EXPECT_FALSE(StoredCredentials(ServerKey(c.scheme == "https", "127.0.0.1", c.first->Port())));
+    EXPECT_TRUE(StoredCredentials(ServerKey(c.scheme == "https", c.asker->Host(), c.asker->Port())));
+    EXPECT_FALSE(StoredCredentials(ServerKey(c.scheme == "https", c.first->Host(), c.first->Port())));
   }
   ForgetAllCredentials();
 }

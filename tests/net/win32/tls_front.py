@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""TLS for the Windows test programs' loopback servers, ended on the Linux
+side (there is no OpenSSL in the Windows build to end it in the process).
+
+  tls_front.py start DIR   makes a test CA, a certificate for localhost and a
+                           stranger CA in DIR, starts the front in the
+                           background and writes its control port to DIR/port
+  tls_front.py stop DIR    ends the front started there
+
+A test program connects to the control port, sends the port of its plain
+HTTP server and a newline, and reads back the port of a TLS listener on
+127.0.0.1 that forwards each connection to that server. The listener closes
+with the control connection.
+"""
+import asyncio
+import os
+import signal
+import ssl
+import subprocess
+import sys
+import time
+
+
+def run(*args):
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def make_pki(folder):
+    def path(name):
+        return os.path.join(folder, name)
+
+    server_ext = path("server.ext")
+    with open(server_ext, "w") as f:
+        f.write("subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n"
+                "keyUsage=critical,digitalSignature,keyEncipherment\n"
+                "authorityKeyIdentifier=keyid\n")
+    for name, cn in (("ca", "Transport Test CA"), ("stranger", "Stranger CA")):
+        run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+            "-subj", "/CN=" + cn, "-keyout", path(name + ".key"), "-out", path(name + ".pem"),
+            "-extensions", "v3_ca", "-addext", "basicConstraints=critical,CA:TRUE",
+            "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+    run("openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost",
+        "-keyout", path("server.key"), "-out", path("server.csr"))
+    run("openssl", "x509", "-req", "-in", path("server.csr"), "-CA", path("ca.pem"),
+        "-CAkey", path("ca.key"), "-CAcreateserial", "-days", "2", "-extfile", server_ext,
+        "-out", path("server.pem"))
+
+
+async def pipe(reader, writer):
+    try:
+        while data := await reader.read(65536):
+            writer.write(data)
+            await writer.drain()
+        if writer.can_write_eof():
+            writer.write_eof()
+        else:
+            writer.close()
+    except (ConnectionError, ssl.SSLError, OSError):
+        writer.close()
+
+
+async def forward(backend_port, client_reader, client_writer):
+    try:
+        reader, writer = await asyncio.open_connection("127.0.0.1", backend_port)
+    except OSError:
+        client_writer.close()
+        return
+    await asyncio.gather(pipe(client_reader, writer), pipe(reader, client_writer))
+    writer.close()
+    client_writer.close()
+
+
+async def control(context, reader, writer):
+    try:
+        line = await reader.readline()
+        backend_port = int(line.strip())
+    except ValueError:
+        writer.close()
+        return
+    server = await asyncio.start_server(
+        lambda r, w: forward(backend_port, r, w), "127.0.0.1", 0, ssl=context)
+    writer.write(b"%d\n" % server.sockets[0].getsockname()[1])
+    await writer.drain()
+    await reader.read()  # until the test program closes its end
+    server.close()
+    writer.close()
+
+
+async def serve(folder):
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
+    server = await asyncio.start_server(lambda r, w: control(context, r, w), "127.0.0.1", 0)
+    port_file = os.path.join(folder, "port")
+    with open(port_file + ".new", "w") as f:
+        f.write("%d\n" % server.sockets[0].getsockname()[1])
+    os.replace(port_file + ".new", port_file)
+    async with server:
+        await server.serve_forever()
+
+
+def stop(folder):
+    try:
+        with open(os.path.join(folder, "pid")) as f:
+            os.kill(int(f.read()), signal.SIGTERM)
+    except (OSError, ValueError):
+        pass  # not running: nothing to end
+    for name in ("pid", "port"):
+        try:
+            os.remove(os.path.join(folder, name))
+        except OSError:
+            pass
+
+
+def main():
+    command, folder = sys.argv[1], os.path.abspath(sys.argv[2])
+    if command == "stop":
+        stop(folder)
+    elif command == "start":
+        stop(folder)
+        os.makedirs(folder, exist_ok=True)
+        make_pki(folder)
+        child = subprocess.Popen([sys.executable, __file__, "serve", folder], start_new_session=True,
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=open(os.path.join(folder, "front.log"), "w"))
+        with open(os.path.join(folder, "pid"), "w") as f:
+            f.write(str(child.pid))
+        deadline = time.monotonic() + 10
+        while not os.path.exists(os.path.join(folder, "port")):
+            if child.poll() is not None or time.monotonic() > deadline:
+                sys.exit("tls_front: the front did not start; see " + os.path.join(folder, "front.log"))
+            time.sleep(0.05)
+    elif command == "serve":
+        asyncio.run(serve(folder))
+    else:
+        sys.exit("usage: tls_front.py start|stop DIR")
+
+
+if __name__ == "__main__":
+    main()
