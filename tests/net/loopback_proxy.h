@@ -1,11 +1,13 @@
 #pragma once
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -20,7 +22,50 @@
 #include "support/free_port.h"
 #include "support/file_text.h"
 
+#ifdef _WIN32
+#include "net/tls_front.h"
+#endif
+
 namespace mi::test {
+
+#ifdef _WIN32
+// A real forward proxy (tinyproxy) on a free loopback port, with Basic
+// authentication unless the user is empty: on Windows the Linux-side front
+// runs it for as long as this lives (tls_front.h).
+class TLoopbackProxy {
+ public:
+  explicit TLoopbackProxy(std::string user = "proxyuser", std::string password = "pr0xy-secret")
+      : user_(std::move(user)), password_(std::move(password)),
+        service_("proxy " + (user_.empty() ? std::string("-") : user_) + " " +
+                 (password_.empty() ? std::string("-") : password_)) {
+    std::istringstream answer(service_.Answer());
+    answer >> port_ >> dir_;
+    if (port_ <= 0 || dir_.empty()) throw std::runtime_error("tinyproxy did not start: " + service_.Answer());
+  }
+
+  int Port() const { return port_; }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  const std::string& User() const { return user_; }
+  const std::string& Password() const { return password_; }
+  // Requests the proxy received whose request line holds text ("CONNECT",
+  // "GET http://...", a path).
+  int Requests(const std::string& text = "") const {
+    std::ifstream in("Z:" + dir_ + "/proxy.log");  // under wine the Linux file system is Z:
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line))
+      if (line.find("Request (file descriptor") != std::string::npos && line.find(text) != std::string::npos)
+        ++count;
+    return count;
+  }
+
+ private:
+  std::string user_, password_;
+  TFrontService service_;
+  std::string dir_;
+  int port_ = 0;
+};
+#else
 
 // A real forward proxy (tinyproxy) on a free loopback port, with Basic
 // authentication unless the user is empty; started from a generated
@@ -106,6 +151,7 @@ class TLoopbackProxy {
   int port_ = 0;
   pid_t pid_ = -1;
 };
+#endif
 
 // Sets (or, with nullptr, removes) an environment variable for a scope and
 // puts the old value back.
@@ -113,22 +159,25 @@ class TScopedEnv {
  public:
   TScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old, had_ = true;
-    if (value)
-      ::setenv(name_.c_str(), value, 1);
-    else
-      ::unsetenv(name_.c_str());
+    Set(value);
   }
   TScopedEnv(std::string name, const std::string& value) : TScopedEnv(std::move(name), value.c_str()) {}
-  ~TScopedEnv() {
-    if (had_)
-      ::setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
+  ~TScopedEnv() { Set(had_ ? old_.c_str() : nullptr); }
   TScopedEnv(const TScopedEnv&) = delete;
   TScopedEnv& operator=(const TScopedEnv&) = delete;
 
  private:
+  void Set(const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name_.c_str(), value ? value : "");  // "" removes it
+#else
+    if (value)
+      ::setenv(name_.c_str(), value, 1);
+    else
+      ::unsetenv(name_.c_str());
+#endif
+  }
+
   std::string name_, old_;
   bool had_ = false;
 };

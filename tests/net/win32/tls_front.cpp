@@ -24,7 +24,7 @@ std::string TlsFrontFile(const std::string& name) {
   return text.str();
 }
 
-TTlsFront::TTlsFront(int plainPort) {
+TFrontService::TFrontService(const std::string& request) {
   const int controlPort = std::stoi(TlsFrontFile("port"));
   StartSockets();
   control_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -34,20 +34,20 @@ TTlsFront::TTlsFront(int plainPort) {
   addr.sin_port = htons(static_cast<unsigned short>(controlPort));
   if (control_ == kNoSocket || ::connect(control_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
     Fail("cannot reach its control port");
-  const std::string request = std::to_string(plainPort) + "\n";
-  ::send(control_, request.data(), static_cast<int>(request.size()), 0);
-  std::string reply;
+  const std::string line = request + "\n";
+  ::send(control_, line.data(), static_cast<int>(line.size()), 0);
   char c = 0;
-  while (reply.size() < 16 && ::recv(control_, &c, 1, 0) == 1 && c != '\n') reply += c;
-  try {
-    port_ = std::stoi(reply);
-  } catch (const std::exception&) {
+  while (answer_.size() < 4096 && ::recv(control_, &c, 1, 0) == 1 && c != '\n') answer_ += c;
+  if (answer_.empty()) {
     CloseSocket(control_);
-    Fail("no port in its answer");
+    Fail("no answer to \"" + request + "\"");
   }
 }
 
-// The front closes the listener when the control connection ends.
-TTlsFront::~TTlsFront() { CloseSocket(control_); }
+// The front ends the service when the control connection ends.
+TFrontService::~TFrontService() { CloseSocket(control_); }
+
+TTlsFront::TTlsFront(int plainPort)
+    : service_("tls " + std::to_string(plainPort)), port_(std::stoi(service_.Answer())) {}
 
 }  // namespace mi::test

@@ -1,23 +1,31 @@
 #!/usr/bin/env python3
 """TLS for the Windows test programs' loopback servers, ended on the Linux
-side (there is no OpenSSL in the Windows build to end it in the process).
+side (there is no OpenSSL in the Windows build to end it in the process),
+and the real forward proxy (tinyproxy) their proxy tests go through, which
+only runs on Linux.
 
   tls_front.py start DIR   makes a test CA, a certificate for localhost and a
                            stranger CA in DIR, starts the front in the
                            background and writes its control port to DIR/port
   tls_front.py stop DIR    ends the front started there
 
-A test program connects to the control port, sends the port of its plain
-HTTP server and a newline, and reads back the port of a TLS listener on
-127.0.0.1 that forwards each connection to that server. The listener closes
-with the control connection.
+A test program connects to the control port and sends one line:
+  tls PORT               answer "PORT2": a TLS listener on 127.0.0.1:PORT2
+                         that forwards each connection to 127.0.0.1:PORT
+  proxy USER PASSWORD    answer "PORT FOLDER": a tinyproxy on 127.0.0.1:PORT
+                         with Basic authentication (USER "-": none), its log
+                         FOLDER/proxy.log
+What it started ends with the control connection.
 """
 import asyncio
 import os
+import shutil
 import signal
+import socket
 import ssl
 import subprocess
 import sys
+import tempfile
 import time
 
 
@@ -70,19 +78,64 @@ async def forward(backend_port, client_reader, client_writer):
     client_writer.close()
 
 
-async def control(context, reader, writer):
-    try:
-        line = await reader.readline()
-        backend_port = int(line.strip())
-    except ValueError:
-        writer.close()
-        return
+async def tls(context, backend_port, writer):
     server = await asyncio.start_server(
         lambda r, w: forward(backend_port, r, w), "127.0.0.1", 0, ssl=context)
     writer.write(b"%d\n" % server.sockets[0].getsockname()[1])
+    return server.close
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+async def proxy(user, password, writer):
+    folder = tempfile.mkdtemp(prefix="mi-test-proxy-")
+    port = free_port()
+    with open(os.path.join(folder, "tinyproxy.conf"), "w") as conf:
+        conf.write("Port %d\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nLogLevel Connect\n"
+                   "LogFile \"%s/proxy.log\"\nAllow 127.0.0.1\n" % (port, folder))
+        if user != "-":
+            conf.write("BasicAuth %s %s\n" % (user, password))
+    child = await asyncio.create_subprocess_exec(
+        "tinyproxy", "-d", "-c", os.path.join(folder, "tinyproxy.conf"),
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(500):
+        try:
+            _, w = await asyncio.open_connection("127.0.0.1", port)
+            w.close()
+            break
+        except OSError:
+            await asyncio.sleep(0.02)
+
+    def stop():
+        try:
+            child.terminate()
+        except ProcessLookupError:
+            pass
+        shutil.rmtree(folder, ignore_errors=True)
+
+    writer.write(b"%d %s\n" % (port, folder.encode()))
+    return stop
+
+
+async def control(context, reader, writer):
+    words = (await reader.readline()).decode().split()
+    try:
+        if len(words) == 2 and words[0] == "tls":
+            stop = await tls(context, int(words[1]), writer)
+        elif len(words) == 3 and words[0] == "proxy":
+            stop = await proxy(words[1], words[2], writer)
+        else:
+            raise ValueError(words)
+    except (ValueError, OSError):
+        writer.close()
+        return
     await writer.drain()
     await reader.read()  # until the test program closes its end
-    server.close()
+    stop()
     writer.close()
 
 
