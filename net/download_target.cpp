@@ -28,11 +28,6 @@ mi::platform::TResult<TFileSink*> TFileTarget::Restart() {
   return &sink_.emplace(file_.Get());
 }
 
-void TFileTarget::Close() {
-  sink_.reset();
-  file_.Reset();
-}
-
 void TFileTarget::Discard() {
   Close();
   ::unlink(path_.c_str());

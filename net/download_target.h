@@ -29,7 +29,10 @@ class TFileTarget : public IDownloadTarget {
  public:
   explicit TFileTarget(std::string path) : path_(std::move(path)) {}
   mi::platform::TResult<TFileSink*> Restart() override;
-  void Close() override;
+  void Close() override {
+    sink_.reset();
+    file_.Reset();
+  }
   void Discard() override;
 
  private:

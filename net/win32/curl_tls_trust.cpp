@@ -1,10 +1,6 @@
 #include "net/curl_tls_trust.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX  // libstdc++ may have defined it already
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 #include <wincrypt.h>
 
 #include <string>
@@ -47,9 +43,6 @@ void ApplyTlsTrust(CURL* h) {
   pem += ExtraTlsAnchorPem();
   curl_blob blob{pem.data(), pem.size(), CURL_BLOB_COPY};
   Curl().easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
-  // A test CA and many private ones name no revocation list: one that cannot
-  // be reached is passed over, a certificate listed as revoked still fails.
-  Curl().easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
 }
 
 }  // namespace mi::net

@@ -1,10 +1,6 @@
 #include "net/download_target.h"
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX  // libstdc++ may have defined it already
-#endif
-#include <windows.h>
+#include "platform/win32/windows_api.h"
 
 #include "platform/wide_text.h"
 #include "platform/win32_error.h"
@@ -35,11 +31,6 @@ mi::platform::TResult<TFileSink*> TFileTarget::Restart() {
   if (!file) return file.Error();
   file_ = std::move(*file);
   return &sink_.emplace(file_.Get());
-}
-
-void TFileTarget::Close() {
-  sink_.reset();
-  file_.Reset();
 }
 
 void TFileTarget::Discard() {

@@ -23,57 +23,29 @@
 #include "support/file_text.h"
 
 #ifdef _WIN32
+#include <memory>
+
 #include "net/tls_front.h"
 #endif
 
 namespace mi::test {
 
-#ifdef _WIN32
-// A real forward proxy (tinyproxy) on a free loopback port, with Basic
-// authentication unless the user is empty: on Windows the Linux-side front
-// runs it for as long as this lives (tls_front.h).
-class TLoopbackProxy {
- public:
-  explicit TLoopbackProxy(std::string user = "proxyuser", std::string password = "pr0xy-secret")
-      : user_(std::move(user)), password_(std::move(password)),
-        service_("proxy " + (user_.empty() ? std::string("-") : user_) + " " +
-                 (password_.empty() ? std::string("-") : password_)) {
-    std::istringstream answer(service_.Answer());
-    answer >> port_ >> dir_;
-    if (port_ <= 0 || dir_.empty()) throw std::runtime_error("tinyproxy did not start: " + service_.Answer());
-  }
-
-  int Port() const { return port_; }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  const std::string& User() const { return user_; }
-  const std::string& Password() const { return password_; }
-  // Requests the proxy received whose request line holds text ("CONNECT",
-  // "GET http://...", a path).
-  int Requests(const std::string& text = "") const {
-    std::ifstream in("Z:" + dir_ + "/proxy.log");  // under wine the Linux file system is Z:
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line))
-      if (line.find("Request (file descriptor") != std::string::npos && line.find(text) != std::string::npos)
-        ++count;
-    return count;
-  }
-
- private:
-  std::string user_, password_;
-  TFrontService service_;
-  std::string dir_;
-  int port_ = 0;
-};
-#else
-
 // A real forward proxy (tinyproxy) on a free loopback port, with Basic
 // authentication unless the user is empty; started from a generated
-// configuration in a private folder and stopped with the object.
+// configuration in a private folder and stopped with the object. On Windows
+// the Linux-side front runs it for as long as this lives (tls_front.h).
 class TLoopbackProxy {
  public:
   explicit TLoopbackProxy(std::string user = "proxyuser", std::string password = "pr0xy-secret")
       : user_(std::move(user)), password_(std::move(password)) {
+#ifdef _WIN32
+    service_ = std::make_unique<TFrontService>("proxy " + (user_.empty() ? std::string("-") : user_) + " " +
+                                               (password_.empty() ? std::string("-") : password_));
+    std::istringstream answer(service_->Answer());
+    answer >> port_ >> dir_;
+    if (port_ <= 0 || dir_.empty()) throw std::runtime_error("tinyproxy did not start: " + service_->Answer());
+    dir_ = "Z:" + dir_;  // under wine the Linux file system is drive Z:
+#else
     std::string pattern = "/tmp/mi-test-proxy-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no folder for the proxy");
     dir_ = pattern;
@@ -93,8 +65,11 @@ class TLoopbackProxy {
       Stop();
       throw std::runtime_error("tinyproxy did not start (scripts/install-deps.sh installs it)");
     }
+#endif
   }
+#ifndef _WIN32
   ~TLoopbackProxy() { Stop(); }
+#endif
   TLoopbackProxy(const TLoopbackProxy&) = delete;
   TLoopbackProxy& operator=(const TLoopbackProxy&) = delete;
 
@@ -116,6 +91,9 @@ class TLoopbackProxy {
   std::string Log() const { return ReadWholeFile(dir_ + "/proxy.log"); }
 
  private:
+#ifdef _WIN32
+  std::unique_ptr<TFrontService> service_;
+#else
   bool WaitUntilListening() const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
@@ -145,13 +123,13 @@ class TLoopbackProxy {
       dir_.clear();
     }
   }
+  pid_t pid_ = -1;
+#endif
 
   std::string user_, password_;
   std::string dir_;
   int port_ = 0;
-  pid_t pid_ = -1;
 };
-#endif
 
 // Sets (or, with nullptr, removes) an environment variable for a scope and
 // puts the old value back.
