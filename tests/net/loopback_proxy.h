@@ -25,7 +25,7 @@
 #ifdef _WIN32
 #include <memory>
 
-#include "net/tls_front.h"
+#include "net/linux_services.h"
 #endif
 
 namespace mi::test {
@@ -33,13 +33,13 @@ namespace mi::test {
 // A real forward proxy (tinyproxy) on a free loopback port, with Basic
 // authentication unless the user is empty; started from a generated
 // configuration in a private folder and stopped with the object. On Windows
-// the Linux-side front runs it for as long as this lives (tls_front.h).
+// the Linux-side helper runs it for as long as this lives (linux_services.h).
 class TLoopbackProxy {
  public:
   explicit TLoopbackProxy(std::string user = "proxyuser", std::string password = "pr0xy-secret")
       : user_(std::move(user)), password_(std::move(password)) {
 #ifdef _WIN32
-    service_ = std::make_unique<TFrontService>("proxy " + (user_.empty() ? std::string("-") : user_) + " " +
+    service_ = std::make_unique<TLinuxService>("proxy " + (user_.empty() ? std::string("-") : user_) + " " +
                                                (password_.empty() ? std::string("-") : password_));
     std::istringstream answer(service_->Answer());
     answer >> port_ >> dir_;
@@ -92,7 +92,7 @@ class TLoopbackProxy {
 
  private:
 #ifdef _WIN32
-  std::unique_ptr<TFrontService> service_;
+  std::unique_ptr<TLinuxService> service_;
 #else
   bool WaitUntilListening() const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

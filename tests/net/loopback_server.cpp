@@ -36,7 +36,7 @@ std::string PatternBytes(std::size_t size) {
 
 TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
 #ifdef _WIN32
-  // TLS is ended in front of the plain server (tls_front.h).
+  // TLS is ended in front of the plain server (linux_services.h).
   server_ = std::make_unique<httplib::Server>();
 #else
   if (tls)

@@ -13,7 +13,7 @@
 #include "support/loopback_socket.h"
 
 #ifdef _WIN32
-#include "net/tls_front.h"
+#include "net/linux_services.h"
 #endif
 
 namespace mi::test {

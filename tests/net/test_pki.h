@@ -11,7 +11,7 @@ namespace mi::test {
 
 // A CA and a server certificate for 127.0.0.1 and localhost, made once per
 // test run. On Linux they are made in memory; the Windows programs read the
-// CA that the Linux-side TLS front made for its certificate (tls_front.h).
+// CA that the Linux-side helper made for its certificate (linux_services.h).
 struct TTestPki {
   std::string caPem;
 #ifndef _WIN32

@@ -1,4 +1,4 @@
-#include "net/tls_front.h"
+#include "net/linux_services.h"
 
 #include <fstream>
 #include <sstream>
@@ -11,21 +11,21 @@ namespace mi::test {
 namespace {
 
 [[noreturn]] void Fail(const std::string& why) {
-  throw std::runtime_error("TLS front: " + why + " (is the tls_front fixture running? ctest starts it)");
+  throw std::runtime_error("Linux-side helper: " + why + " (is the linux_services fixture running? ctest starts it)");
 }
 
 }  // namespace
 
-std::string TlsFrontFile(const std::string& name) {
-  std::ifstream file(std::string(MI_TLS_FRONT_DIR "/") + name, std::ios::binary);
+std::string LinuxServicesFile(const std::string& name) {
+  std::ifstream file(std::string(MI_LINUX_SERVICES_DIR "/") + name, std::ios::binary);
   if (!file) Fail("no " + name);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
 }
 
-TFrontService::TFrontService(const std::string& request) {
-  const int controlPort = std::stoi(TlsFrontFile("port"));
+TLinuxService::TLinuxService(const std::string& request) {
+  const int controlPort = std::stoi(LinuxServicesFile("port"));
   StartSockets();
   control_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -44,8 +44,8 @@ TFrontService::TFrontService(const std::string& request) {
   }
 }
 
-// The front ends the service when the control connection ends.
-TFrontService::~TFrontService() { CloseSocket(control_); }
+// The helper ends the service when the control connection ends.
+TLinuxService::~TLinuxService() { CloseSocket(control_); }
 
 TTlsFront::TTlsFront(int plainPort)
     : service_("tls " + std::to_string(plainPort)), port_(std::stoi(service_.Answer())) {}

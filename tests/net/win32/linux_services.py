@@ -4,10 +4,11 @@ side (there is no OpenSSL in the Windows build to end it in the process),
 and the real forward proxy (tinyproxy) their proxy tests go through, which
 only runs on Linux.
 
-  tls_front.py start DIR   makes a test CA, a certificate for localhost and a
-                           stranger CA in DIR, starts the front in the
-                           background and writes its control port to DIR/port
-  tls_front.py stop DIR    ends the front started there
+  linux_services.py start DIR  makes a test CA, a certificate for localhost
+                               and a stranger CA in DIR, starts the helper in
+                               the background and writes its control port to
+                               DIR/port
+  linux_services.py stop DIR   ends the helper started there
 
 A test program connects to the control port and sends one line:
   tls PORT               answer "PORT2": a TLS listener on 127.0.0.1:PORT2
@@ -174,18 +175,18 @@ def main():
         make_pki(folder)
         child = subprocess.Popen([sys.executable, __file__, "serve", folder], start_new_session=True,
                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=open(os.path.join(folder, "front.log"), "w"))
+                                 stderr=open(os.path.join(folder, "helper.log"), "w"))
         with open(os.path.join(folder, "pid"), "w") as f:
             f.write(str(child.pid))
         deadline = time.monotonic() + 10
         while not os.path.exists(os.path.join(folder, "port")):
             if child.poll() is not None or time.monotonic() > deadline:
-                sys.exit("tls_front: the front did not start; see " + os.path.join(folder, "front.log"))
+                sys.exit("linux_services: the helper did not start; see " + os.path.join(folder, "helper.log"))
             time.sleep(0.05)
     elif command == "serve":
         asyncio.run(serve(folder))
     else:
-        sys.exit("usage: tls_front.py start|stop DIR")
+        sys.exit("usage: linux_services.py start|stop DIR")
 
 
 if __name__ == "__main__":
