@@ -7,7 +7,7 @@
 #                                     wine, osslsigncode, what builds the
 #                                     third-party sources (scripts/windows-deps.sh),
 #                                     and the Linux-side TLS front of the tests
-#                                     (python3, openssl)
+#                                     (python3, openssl, tinyproxy)
 set -euo pipefail
 case ${1:-} in
   "") packages=(
@@ -21,7 +21,7 @@ case ${1:-} in
   windows) packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev mingw-w64-tools wine wine64 osslsigncode
-  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates python3 openssl
+  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates python3 openssl tinyproxy-bin
 ) ;;
   *) echo "install-deps: unknown argument '$1' (none, or windows)" >&2; exit 2 ;;
 esac
