@@ -27,6 +27,28 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${MI_MINGW_DEPS_DIR})
 list(APPEND CMAKE_PREFIX_PATH ${MI_MINGW_DEPS_DIR})
 find_package(PNG REQUIRED)
 
+# libcurl with Schannel, linked in: the transport binds its functions
+# directly (net/win32/curl_library.cpp) instead of opening a DLL, and the
+# program needs no DLL but the system's.
+find_path(MI_CURL_INCLUDE_DIR curl/curl.h REQUIRED)
+find_library(MI_CURL_LIBRARY NAMES libcurl.a REQUIRED)
+# Schannel's DLLs are no known DLLs: loaded at their first call, from System32.
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsDelayLoad.cmake)
+mi_delay_loaded(MI_CURL_DELAY_LOADED crypt32 bcrypt secur32)
+add_library(mi::curl STATIC IMPORTED)
+set_target_properties(mi::curl PROPERTIES IMPORTED_LOCATION ${MI_CURL_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${MI_CURL_INCLUDE_DIR}
+  INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
+  INTERFACE_LINK_LIBRARIES "ws2_32;wldap32;advapi32;${MI_CURL_DELAY_LOADED}")
+
+# The tests' HTTP servers: cpp-httplib's single header (Debian's package
+# splits it into a Linux library).
+find_path(MI_HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(mi_httplib INTERFACE)
+target_include_directories(mi_httplib INTERFACE ${MI_HTTPLIB_INCLUDE_DIR})
+target_link_libraries(mi_httplib INTERFACE ws2_32)
+add_library(mi::httplib ALIAS mi_httplib)
+
 # Test programs run under wine, in a prefix of this build folder's own.
 find_program(MI_WINE wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wineprefix)

@@ -23,13 +23,25 @@ set(MI_WINDOWS_CORE_SOURCES
   net/cancel_hook.cpp
   net/credentials.cpp
   net/credentials_store.cpp
+  net/curl_transfer.cpp
+  net/download_thread.cpp
+  net/downloader.cpp
   net/failure_report.cpp
+  net/http_request.cpp
+  net/internet_settings_proxy.cpp
+  net/output_sink.cpp
   net/proxy_config.cpp
   net/request_thread.cpp
   net/requester.cpp
   net/retry_window.cpp
+  net/tls_trust.cpp
   net/transfer_thread.cpp
   net/url.cpp
+  net/win32/curl_library.cpp
+  net/win32/curl_tls_trust.cpp
+  net/win32/desktop_proxy.cpp
+  net/win32/download_target.cpp
+  net/win32/file_sink.cpp
   net/win_inet_error.cpp
   platform/ansi_code_page.cpp
   platform/app_exception_event.cpp
@@ -85,12 +97,12 @@ set(MI_WINDOWS_CORE_SOURCES
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
-target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG Threads::Threads ole32 oleaut32 shlwapi wbemuuid)
-# Shell opening, the cancel button's subclass, and Authenticode (the trust
-# provider and the certificate chain); those that are no known DLLs load at
-# their first call, from System32 (cmake/WindowsDelayLoad.cmake).
-include(${CMAKE_SOURCE_DIR}/cmake/WindowsDelayLoad.cmake)
-mi_delay_loaded(MI_DELAY_LOADED comctl32 crypt32 wintrust)
+target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG mi::curl Threads::Threads ole32 oleaut32 shlwapi wbemuuid)
+# Shell opening, the cancel button's subclass, Authenticode (the trust
+# provider and the certificate chain) and the desktop's proxy; those that are
+# no known DLLs load at their first call, from System32
+# (cmake/WindowsDelayLoad.cmake).
+mi_delay_loaded(MI_DELAY_LOADED comctl32 crypt32 wintrust winhttp)
 target_link_libraries(mi_core PUBLIC shell32 ${MI_DELAY_LOADED})
 add_dependencies(mi_core mi_build_settings)
 

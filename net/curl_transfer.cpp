@@ -1,6 +1,6 @@
 #include "net/curl_transfer.h"
 
-#include "net/tls_trust.h"
+#include "net/curl_tls_trust.h"
 #include "net/win_inet_error.h"
 
 namespace mi::net {
@@ -11,11 +11,6 @@ namespace {
 // offered. Negotiate is left out: it would present the desktop session's own
 // tickets, which nobody gave for this.
 constexpr unsigned long kCredentialSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
-
-CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
-  AddExtraTlsAnchors(sslCtx);
-  return CURLE_OK;
-}
 
 }  // namespace
 
@@ -108,9 +103,7 @@ CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listen
   if (o.deadlineMs > 0) Curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, o.deadlineMs);
   Curl().easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   Curl().easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  Curl().easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
-  // The extra anchors go into each new store; a cached store would carry them over.
-  Curl().easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  ApplyTlsTrust(h);
   Curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, &HeaderCallback);
   Curl().easy_setopt(h, CURLOPT_HEADERDATA, this);
   Curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteCallback);

@@ -17,20 +17,15 @@ mi::platform::TResult<mi::platform::TUniqueFd> CreateTargetFile(const std::strin
 
 }  // namespace
 
-mi::platform::TResult<TFdSink*> TFileTarget::Restart() {
+mi::platform::TResult<TFileSink*> TFileTarget::Restart() {
   Close();
   // A link left there is removed, not followed. When removing fails,
   // creating fails below and says why.
   ::unlink(path_.c_str());
   auto file = CreateTargetFile(path_);
   if (!file) return file.Error();
-  fd_ = std::move(*file);
-  return &sink_.emplace(fd_.Get());
-}
-
-void TFileTarget::Close() {
-  sink_.reset();
-  fd_.Reset(-1);
+  file_ = std::move(*file);
+  return &sink_.emplace(file_.Get());
 }
 
 void TFileTarget::Discard() {

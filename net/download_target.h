@@ -5,7 +5,7 @@
 
 #include "net/output_sink.h"
 #include "platform/result.h"
-#include "platform/unique_fd.h"
+#include "platform/native_handle.h"
 
 namespace mi::net {
 
@@ -16,7 +16,7 @@ class IDownloadTarget {
   virtual ~IDownloadTarget() = default;
   // Worker thread: an empty target for a new attempt, and the sink that
   // fills it (valid until the next Restart or Discard).
-  virtual mi::platform::TResult<TFdSink*> Restart() = 0;
+  virtual mi::platform::TResult<TFileSink*> Restart() = 0;
   // Worker thread: the attempt is over; nothing more is written.
   virtual void Close() {}
   // Once the worker can no longer write: what was written goes.
@@ -24,18 +24,21 @@ class IDownloadTarget {
 };
 
 // A file at a path, created anew for each attempt: exclusively, never
-// through a link, mode 0700 so a setup can be run from it.
+// through a link (on Linux mode 0700, so a setup can be run from it).
 class TFileTarget : public IDownloadTarget {
  public:
   explicit TFileTarget(std::string path) : path_(std::move(path)) {}
-  mi::platform::TResult<TFdSink*> Restart() override;
-  void Close() override;
+  mi::platform::TResult<TFileSink*> Restart() override;
+  void Close() override {
+    sink_.reset();
+    file_.Reset();
+  }
   void Discard() override;
 
  private:
   const std::string path_;
-  mi::platform::TUniqueFd fd_;
-  std::optional<TFdSink> sink_;
+  mi::platform::TUniqueHandle file_;
+  std::optional<TFileSink> sink_;
 };
 
 }  // namespace mi::net

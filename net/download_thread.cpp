@@ -35,7 +35,7 @@ bool TDownloadThread::RunAttempt() {
     IDownloadTarget& target;
     ~TCloseTarget() { target.Close(); }
   } closeTarget{target_};
-  TFdSink& sink = **target;
+  TFileSink& sink = **target;
   request->SetFileStream(&sink);
   request->SetMinimumSpeed(minimumBytesPerSecond_, minimumSpeedSeconds_);
   request->SetProgressProc([this](TProgressSender& sender, std::int32_t total, std::int32_t readed) {

@@ -13,7 +13,7 @@ void TMemoryFileTarget::TSink::Expect(std::int64_t length) {
          std::to_string(*available) + " are free");
 }
 
-mi::platform::TResult<TFdSink*> TMemoryFileTarget::Restart() {
+mi::platform::TResult<TFileSink*> TMemoryFileTarget::Restart() {
   sink_.reset();
   image_.reset();
   digest_.Reset();

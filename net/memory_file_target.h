@@ -13,7 +13,7 @@ namespace mi::net {
 // the last byte is in. Each attempt starts a new memory file and digest.
 class TMemoryFileTarget : public IDownloadTarget {
  public:
-  mi::platform::TResult<TFdSink*> Restart() override;
+  mi::platform::TResult<TFileSink*> Restart() override;
   void Discard() override;
 
   // After the download: the last attempt's memory file (none once
@@ -23,9 +23,10 @@ class TMemoryFileTarget : public IDownloadTarget {
 
  private:
   // Refuses a length that does not fit in memory and hashes what is written.
-  class TSink : public TFdSink {
+  class TSink : public TFileSink {
    public:
-    TSink(int fd, mi::platform::TTrailingDigest& digest) : TFdSink(fd), digest_(digest) {}
+    TSink(mi::platform::TNativeHandle file, mi::platform::TTrailingDigest& digest)
+        : TFileSink(file), digest_(digest) {}
     void Expect(std::int64_t length) override;
 
    private:

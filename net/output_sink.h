@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/native_handle.h"
+
 namespace mi::net {
 
 // A write that a sink refused; its class name is the failure tag.
@@ -27,17 +29,17 @@ class IOutputSink {
   virtual void Flush() {}
 };
 
-// Writes to a file descriptor that the caller owns, in large blocks: one
-// write per 16384-byte chunk costs a fair share of a fast transfer. Expect
-// refuses a length larger than the file system's free space.
-class TFdSink : public IOutputSink {
+// Writes to an open file that the caller owns, in large blocks: one write
+// per 16384-byte chunk costs a fair share of a fast transfer. Expect refuses
+// a length larger than the file system's free space.
+class TFileSink : public IOutputSink {
  public:
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
-  explicit TFdSink(int fd) : fd_(fd) { block_.reserve(kBlockSize); }
-  ~TFdSink() override = default;
-  TFdSink(const TFdSink&) = delete;
-  TFdSink& operator=(const TFdSink&) = delete;
+  explicit TFileSink(mi::platform::TNativeHandle file) : file_(file) { block_.reserve(kBlockSize); }
+  ~TFileSink() override = default;
+  TFileSink(const TFileSink&) = delete;
+  TFileSink& operator=(const TFileSink&) = delete;
   void Write(const char* data, std::size_t size) override;
   void Expect(std::int64_t length) override;
   void Flush() override;
@@ -47,13 +49,14 @@ class TFdSink : public IOutputSink {
  protected:
   // Throws EWriteError, a local fault.
   [[noreturn]] void Refuse(const std::string& why);
-  // Bytes that reached the descriptor, in order, in blocks.
+  // Bytes that reached the file, in order, in blocks.
   virtual void Written(const char* /*data*/, std::size_t /*size*/) {}
 
  private:
+  // Writes all bytes to the file or refuses; the system's side (file_sink.cpp).
   void WriteThrough(const char* data, std::size_t size);
 
-  int fd_;
+  mi::platform::TNativeHandle file_;
   std::string block_;
   bool failed_ = false;
 };

@@ -10,8 +10,4 @@ namespace mi::net {
 void SetExtraTlsAnchorPem(std::string pem);
 std::string ExtraTlsAnchorPem();
 
-// Adds the extra anchors to an OpenSSL SSL_CTX's verify store. Broken
-// certificates in the text are skipped: they can only make trust narrower.
-void AddExtraTlsAnchors(void* sslCtx);
-
 }  // namespace mi::net

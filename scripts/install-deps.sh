@@ -4,8 +4,10 @@
 #   scripts/install-deps.sh           the Debian build, the demo and its tests
 #   scripts/install-deps.sh windows   the Windows cross build and its run under
 #                                     wine: mingw-w64 (the -posix compilers),
-#                                     wine, osslsigncode, and what builds the
-#                                     third-party sources (scripts/windows-deps.sh)
+#                                     wine, osslsigncode, what builds the
+#                                     third-party sources (scripts/windows-deps.sh),
+#                                     and the Linux-side TLS front of the tests
+#                                     (python3, openssl, tinyproxy)
 set -euo pipefail
 case ${1:-} in
   "") packages=(
@@ -19,7 +21,7 @@ case ${1:-} in
   windows) packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev mingw-w64-tools wine wine64 osslsigncode
-  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates
+  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates python3 openssl tinyproxy-bin
 ) ;;
   *) echo "install-deps: unknown argument '$1' (none, or windows)" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the Windows build (zlib, libpng,
-# GoogleTest, libcurl with Schannel; Debian ships no mingw builds of them)
+# GoogleTest, libcurl with Schannel; Debian ships no mingw builds of them,
+# and its cpp-httplib for the tests' servers is split into a Linux library)
 # from Debian's source packages at pinned versions, with the mingw-w64 -posix
 # compilers, and installs them into a cache outside the checkout:
 #   ${XDG_CACHE_HOME:-~/.cache}/mini-installer/mingw/<pin hash>
@@ -41,6 +42,10 @@ pins=(
   "  curl_7.88.1-10+deb12u15.dsc 2744f12e3aef161c0361743fa1b318296b122e566e47f381e4a63320fbcc23f4"
   "  curl_7.88.1.orig.tar.gz cdb38b72e36bc5d33d5b8810f8018ece1baa29a8f215b4495e495ded82bbf3c7"
   "  curl_7.88.1-10+deb12u15.debian.tar.xz 961b78bc48492c5693e4decb352ddd176f343260a8956f48b2887874048ef23b"
+  "cpp-httplib=0.11.4+ds-1+deb12u1"
+  "  cpp-httplib_0.11.4+ds-1+deb12u1.dsc a4dde747bbde7cc9fa62cdf50d61140a0eaefb7f1383497ef2d48daf3bf5f9ec"
+  "  cpp-httplib_0.11.4+ds.orig.tar.xz 8b1a5df569003b6a4f24c68489bbda5c64aec94697bdc9ebba5d79408b2ae7eb"
+  "  cpp-httplib_0.11.4+ds-1+deb12u1.debian.tar.xz a0adf8a38610806f6d94ba69839438635e5e6580775e28ff31d6a081e34f1484"
 )
 
 compiler_version=$($triple-g++-posix --version 2>/dev/null | head -1) || {
@@ -187,6 +192,10 @@ logged env CROSSPREFIX=$triple- CC=gcc-posix AR=gcc-ar-posix CFG=-schannel-sspi-
   make -C "$work/src/curl/lib" -f Makefile.mk -j "$jobs" libcurl.a
 cp "$work/src/curl/lib/libcurl.a" "$prefix/lib/"
 cp "$work/src/curl/include/curl/"*.h "$prefix/include/curl/"
+
+# cpp-httplib, for the tests' servers: upstream's single header, with
+# Debian's patches applied.
+cp "$work/src/cpp-httplib/httplib.h" "$prefix/include/"
 
 touch "$prefix/done"
 trap - EXIT

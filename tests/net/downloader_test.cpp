@@ -1,6 +1,8 @@
 #include "net/downloader.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +18,9 @@
 #include <sstream>
 
 #include "net/download_thread.h"
+#ifndef _WIN32
 #include "net/memory_file_target.h"
+#endif
 #include "net/http_request.h"
 #include "net/win_inet_error.h"
 #include "net/worker_fixture.h"
@@ -80,9 +84,11 @@ TEST_F(DownloaderTest, CompleteFileAndClosingReport) {
     downloader.StartDownload();
     EXPECT_EQ(error, "") << c.path;
     EXPECT_EQ(FileText(), c.body) << c.path;
+#ifndef _WIN32
     struct stat st{};
     ASSERT_EQ(::stat(file_.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
     ASSERT_GE(reports_.size(), 2u) << c.path;
     EXPECT_TRUE(reports_.back().fromRequest);
     EXPECT_EQ(reports_.back().total, c.total);
@@ -117,6 +123,7 @@ TEST_F(DownloaderTest, TruncatedAttemptsLeaveOnlyTheSuccessfulBytes) {
   EXPECT_EQ(http_.FlakyHits(), 3);
 }
 
+#ifndef _WIN32  // the Windows setup download has its own target
 // Into memory the same: each attempt starts a new memory file and digest, so
 // both hold only the successful attempt's bytes; a length that cannot fit in
 // memory is refused before a byte is written.
@@ -141,6 +148,7 @@ TEST_F(DownloaderTest, IntoMemoryEachAttemptStartsAfresh) {
   EXPECT_EQ(memory.Digest().Size(), 0u);
   EXPECT_EQ(reported_, std::vector<std::string>{"EWriteError"});
 }
+#endif
 
 // Servers that keep failing in a way that restarts the window, or that send
 // too slowly to finish: the download ends after its failed attempts, with
@@ -177,6 +185,7 @@ TEST_F(DownloaderTest, DownloadsThatKeepFailingEnd) {
 // it, so the first one ends the download with a message that says what.
 TEST_F(DownloaderTest, LocalWriteFaultsEndTheDownloadAtOnce) {
   std::string error;
+#ifndef _WIN32  // a file size limit is a Linux resource limit
   {
     // The file may grow to 64 KiB; past that a write fails with EFBIG.
     struct rlimit old{};
@@ -192,6 +201,7 @@ TEST_F(DownloaderTest, LocalWriteFaultsEndTheDownloadAtOnce) {
   EXPECT_EQ(error, std::string("The file could not be written: ") + std::strerror(EFBIG));
   EXPECT_EQ(http_.Hits("/bytes"), 1);
   EXPECT_EQ(reported_, std::vector<std::string>{"EWriteError"});
+#endif
 
   // Announced larger than the disk: refused before a byte is written. The
   // raw server answers one connection only, so a second attempt would fail
@@ -326,6 +336,7 @@ TEST_F(DownloaderTest, TargetThatCannotBeCreatedIsAFailure) {
   EXPECT_EQ(reported_, (std::vector<std::string>{"EFCreateError"}));
 }
 
+#ifndef _WIN32  // a Windows link needs a privilege; the target is made with CREATE_NEW
 TEST_F(DownloaderTest, LinkAtTheTargetIsReplacedNotFollowed) {
   const std::string victim = dir_ + "/victim";
   {
@@ -341,6 +352,7 @@ TEST_F(DownloaderTest, LinkAtTheTargetIsReplacedNotFollowed) {
   in >> kept;
   EXPECT_EQ(kept, "keep");
 }
+#endif
 
 }  // namespace
 }  // namespace mi::net

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/credentials_store.h"
@@ -202,9 +204,17 @@ TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefusedAndLibcurlSaysWhy) 
   EXPECT_EQ(result.ErrorText(), WinInetErrorText(wininet::kCertificateRejected));
   EXPECT_EQ(result.ErrorCode(), wininet::kCertificateRejected);
   EXPECT_EQ(request.ExceptionStr(), "EWinInetException_12175");
+#ifdef _WIN32
+  // Schannel names the chain's fault in its own words.
+  const std::string start = "mini-installer: warning: " + WinInetErrorText(wininet::kCertificateRejected) +
+                            " (libcurl: schannel: ";
+  EXPECT_EQ(diagnostics.rfind(start, 0), 0u) << diagnostics;
+  EXPECT_EQ(diagnostics.substr(diagnostics.size() - 2), ")\n") << diagnostics;
+#else
   const std::string line = "mini-installer: warning: " + WinInetErrorText(wininet::kCertificateRejected) +
                            " (libcurl: SSL certificate problem: unable to get local issuer certificate)\n";
   EXPECT_EQ(diagnostics, line);
+#endif
 }
 
 // A refused status is the server's answer, not a transfer libcurl gave up on.
@@ -333,10 +343,10 @@ TEST_F(HttpRequestTest, LoginAfterARedirectIsForTheServerThatAsks) {
     EXPECT_EQ(out, "welcome");
     ASSERT_EQ(asks.size(), 1u) << c.scheme;
     EXPECT_EQ(asks[0].scheme, c.scheme);
-    EXPECT_EQ(asks[0].host, "127.0.0.1:" + std::to_string(c.asker->Port()));
+    EXPECT_EQ(asks[0].host, c.asker->Host() + ":" + std::to_string(c.asker->Port()));
     EXPECT_EQ(asks[0].unencrypted, c.unencrypted);
-    EXPECT_TRUE(StoredCredentials(ServerKey(c.scheme == "https", "127.0.0.1", c.asker->Port())));
-    EXPECT_FALSE(StoredCredentials(ServerKey(c.scheme == "https", "127.0.0.1", c.first->Port())));
+    EXPECT_TRUE(StoredCredentials(ServerKey(c.scheme == "https", c.asker->Host(), c.asker->Port())));
+    EXPECT_FALSE(StoredCredentials(ServerKey(c.scheme == "https", c.first->Host(), c.first->Port())));
   }
   ForgetAllCredentials();
 }
@@ -351,24 +361,33 @@ TEST_F(HttpRequestTest, CancelIsPermanent) {
   }
 }
 
+// Over TLS too, where a blocked read sits in the TLS layer. The bound is no
+// speed goal: a close that only ends the read when the server gives up (as a
+// WinInet handle's does under wine, after 28 to 88 s) must fail here.
 TEST_F(HttpRequestTest, CloseFromAnotherThreadEndsABlockedRead) {
-  for (bool viaCancel : {false, true}) {
+  for (const auto& [server, viaCancel] : {std::pair{&http_, false}, std::pair{&http_, true},
+                                          std::pair{&https_, false}, std::pair{&https_, true}}) {
     THttpRequest request;
     std::string streamed, out;
     TStringSink sink(streamed);
     request.SetFileStream(&sink);
     std::atomic<bool> receiving{false};
     request.SetProgressProc([&](TProgressSender&, std::int32_t, std::int32_t) { receiving = true; });
+    std::chrono::steady_clock::time_point closedAt;
     std::thread closer([&] {
       EXPECT_TRUE(mi::test::WaitUntil([&] { return receiving.load(); }, std::chrono::seconds(10)))
           << "no reply bytes before the close";
+      closedAt = std::chrono::steady_clock::now();
       viaCancel ? request.Cancel() : request.InternetCloseHandles();
       request.InternetCloseHandles();  // a second close finds nothing open
     });
-    const auto got = request.Get(http_.Url("/stall"), "", out);
+    const auto got = request.Get(server->Url("/stall"), "", out);
+    const auto returnedAt = std::chrono::steady_clock::now();
     closer.join();
     EXPECT_EQ(got.ErrorText(),
-              viaCancel ? "Request has been cancelled" : WinInetErrorText(wininet::kOperationCancelled));
+              viaCancel ? "Request has been cancelled" : WinInetErrorText(wininet::kOperationCancelled))
+        << server->Url("/stall");
+    EXPECT_LT(returnedAt - closedAt, std::chrono::seconds(10)) << server->Url("/stall");
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -20,15 +22,30 @@
 #include "support/free_port.h"
 #include "support/file_text.h"
 
+#ifdef _WIN32
+#include <memory>
+
+#include "net/linux_services.h"
+#endif
+
 namespace mi::test {
 
 // A real forward proxy (tinyproxy) on a free loopback port, with Basic
 // authentication unless the user is empty; started from a generated
-// configuration in a private folder and stopped with the object.
+// configuration in a private folder and stopped with the object. On Windows
+// the Linux-side helper runs it for as long as this lives (linux_services.h).
 class TLoopbackProxy {
  public:
   explicit TLoopbackProxy(std::string user = "proxyuser", std::string password = "pr0xy-secret")
       : user_(std::move(user)), password_(std::move(password)) {
+#ifdef _WIN32
+    service_ = std::make_unique<TLinuxService>("proxy " + (user_.empty() ? std::string("-") : user_) + " " +
+                                               (password_.empty() ? std::string("-") : password_));
+    std::istringstream answer(service_->Answer());
+    answer >> port_ >> dir_;
+    if (port_ <= 0 || dir_.empty()) throw std::runtime_error("tinyproxy did not start: " + service_->Answer());
+    dir_ = "Z:" + dir_;  // under wine the Linux file system is drive Z:
+#else
     std::string pattern = "/tmp/mi-test-proxy-XXXXXX";
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("no folder for the proxy");
     dir_ = pattern;
@@ -48,8 +65,11 @@ class TLoopbackProxy {
       Stop();
       throw std::runtime_error("tinyproxy did not start (scripts/install-deps.sh installs it)");
     }
+#endif
   }
+#ifndef _WIN32
   ~TLoopbackProxy() { Stop(); }
+#endif
   TLoopbackProxy(const TLoopbackProxy&) = delete;
   TLoopbackProxy& operator=(const TLoopbackProxy&) = delete;
 
@@ -71,6 +91,9 @@ class TLoopbackProxy {
   std::string Log() const { return ReadWholeFile(dir_ + "/proxy.log"); }
 
  private:
+#ifdef _WIN32
+  std::unique_ptr<TLinuxService> service_;
+#else
   bool WaitUntilListening() const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
@@ -100,11 +123,12 @@ class TLoopbackProxy {
       dir_.clear();
     }
   }
+  pid_t pid_ = -1;
+#endif
 
   std::string user_, password_;
   std::string dir_;
   int port_ = 0;
-  pid_t pid_ = -1;
 };
 
 // Sets (or, with nullptr, removes) an environment variable for a scope and
@@ -113,22 +137,25 @@ class TScopedEnv {
  public:
   TScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old, had_ = true;
-    if (value)
-      ::setenv(name_.c_str(), value, 1);
-    else
-      ::unsetenv(name_.c_str());
+    Set(value);
   }
   TScopedEnv(std::string name, const std::string& value) : TScopedEnv(std::move(name), value.c_str()) {}
-  ~TScopedEnv() {
-    if (had_)
-      ::setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
+  ~TScopedEnv() { Set(had_ ? old_.c_str() : nullptr); }
   TScopedEnv(const TScopedEnv&) = delete;
   TScopedEnv& operator=(const TScopedEnv&) = delete;
 
  private:
+  void Set(const char* value) {
+#ifdef _WIN32
+    ::_putenv_s(name_.c_str(), value ? value : "");  // "" removes it
+#else
+    if (value)
+      ::setenv(name_.c_str(), value, 1);
+    else
+      ::unsetenv(name_.c_str());
+#endif
+  }
+
   std::string name_, old_;
   bool had_ = false;
 };

@@ -1,17 +1,12 @@
 #include "net/loopback_server.h"
 
-#include "support/free_port.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "net/test_pki.h"
 #include "support/bounded_wait.h"
+#include "support/free_port.h"
 
 namespace mi::test {
 
@@ -40,10 +35,15 @@ std::string PatternBytes(std::size_t size) {
 }
 
 TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
+#ifdef _WIN32
+  // TLS is ended in front of the plain server (linux_services.h).
+  server_ = std::make_unique<httplib::Server>();
+#else
   if (tls)
     server_ = std::make_unique<httplib::SSLServer>(TestPki().serverCert, TestPki().serverKey);
   else
     server_ = std::make_unique<httplib::Server>();
+#endif
   AddRoutes();
   // The checked builds run TLS many times slower; the server must not give
   // up on a handshake or a request the client is still sending.
@@ -57,9 +57,15 @@ TLoopbackServer::TLoopbackServer(bool tls) : tls_(tls) {
     thread_.join();
     throw std::runtime_error("loopback server: did not start");
   }
+#ifdef _WIN32
+  if (tls) front_ = std::make_unique<TTlsFront>(port_);
+#endif
 }
 
 TLoopbackServer::~TLoopbackServer() {
+#ifdef _WIN32
+  front_.reset();
+#endif
   stopping_ = true;
   ReleaseStalls();
   server_->stop();
@@ -67,7 +73,7 @@ TLoopbackServer::~TLoopbackServer() {
 }
 
 std::string TLoopbackServer::Url(const std::string& path) const {
-  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+  return std::string(tls_ ? "https" : "http") + "://" + Host() + ":" + std::to_string(Port()) + path;
 }
 
 void TLoopbackServer::ReleaseStalls() {
@@ -210,34 +216,36 @@ int ClosedPort() { return FreeLoopbackPort(); }
 namespace mi::test {
 
 TRawServer::TRawServer(std::string reply) : reply_(std::move(reply)) {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 1) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    throw std::runtime_error("raw server: no port");
-  port_ = ntohs(addr.sin_port);
+  listenSocket_ = BindLoopback(port_);
+  if (listenSocket_ == kNoSocket || ::listen(listenSocket_, 1) != 0) throw std::runtime_error("raw server: no port");
   thread_ = std::thread([this] {
-    const int fd = ::accept(listenFd_, nullptr, nullptr);
-    if (fd < 0) return;
+    const TSocket client = ::accept(listenSocket_, nullptr, nullptr);
+    if (client == kNoSocket) return;
     char buffer[4096];
     while (head_.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+      const auto got = ::recv(client, buffer, sizeof buffer, 0);
       if (got <= 0) break;
       head_.append(buffer, static_cast<std::size_t>(got));
     }
-    ::send(fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-    ::close(fd);
+#ifdef _WIN32
+    ::send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
+    ::shutdown(client, SD_SEND);  // the reply is all there is, then the close
+#else
+    ::send(client, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+#endif
+    CloseSocket(client);
   });
 }
 
 TRawServer::~TRawServer() {
-  ::shutdown(listenFd_, SHUT_RDWR);  // wakes an accept that never got a client
+#ifdef _WIN32
+  CloseSocket(std::exchange(listenSocket_, kNoSocket));  // wakes an accept that never got a client
   if (thread_.joinable()) thread_.join();
-  ::close(listenFd_);
+#else
+  ::shutdown(listenSocket_, SHUT_RDWR);  // wakes an accept that never got a client
+  if (thread_.joinable()) thread_.join();
+  CloseSocket(listenSocket_);
+#endif
 }
 
 std::string TRawServer::Url(const std::string& path) const {

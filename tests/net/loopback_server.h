@@ -10,6 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "support/loopback_socket.h"
+
+#ifdef _WIN32
+#include "net/linux_services.h"
+#endif
+
 namespace mi::test {
 
 // An HTTP or HTTPS server on 127.0.0.1 with the scripted routes the transport
@@ -36,7 +42,16 @@ class TLoopbackServer {
   explicit TLoopbackServer(bool tls = false);
   ~TLoopbackServer();
 
+  // Where clients connect. Schannel under wine fails the name check for an
+  // IP address, so the Windows programs reach TLS servers as localhost,
+  // through the front.
+#ifdef _WIN32
+  int Port() const { return front_ ? front_->Port() : port_; }
+  std::string Host() const { return tls_ ? "localhost" : "127.0.0.1"; }
+#else
   int Port() const { return port_; }
+  std::string Host() const { return "127.0.0.1"; }
+#endif
   std::string Url(const std::string& path) const;
   void SetFailCount(int count) { failCount_ = count; }
   int FlakyHits() const { return flakyHits_; }
@@ -54,6 +69,9 @@ class TLoopbackServer {
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;
+#ifdef _WIN32
+  std::unique_ptr<TTlsFront> front_;
+#endif
   std::atomic<int> failCount_{0};
   std::atomic<int> flakyHits_{0};
   std::atomic<int> stalled_{0};
@@ -86,7 +104,7 @@ class TRawServer {
   std::string RequestHead();  // waits for the request
 
  private:
-  int listenFd_ = -1;
+  TSocket listenSocket_ = kNoSocket;
   int port_ = 0;
   std::string reply_;
   std::string head_;

@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <gio/gio.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +17,9 @@
 #include "net/loopback_proxy.h"
 #include "net/proxy_config.h"
 #include "net/requester.h"
+#ifndef _WIN32
 #include "net/session_bus.h"
+#endif
 #include "net/desktop_proxy.h"
 #include "net/worker_fixture.h"
 #include "support/file_text.h"
@@ -151,6 +155,7 @@ class ProxyTest : public mi::test::WorkerTest {
     };
   }
   TCredentials Right() const { return {proxy_.User(), proxy_.Password()}; }
+#ifndef _WIN32  // the Windows desktop's settings have their own test (auto_config_proxy_test)
   // The GNOME desktop's proxy settings, in memory: mode "manual" names the
   // test proxy for http and https, "auto" the configuration script's address.
   void UseDesktopSettings(const char* mode, const std::string& autoconfigUrl) {
@@ -171,6 +176,7 @@ class ProxyTest : public mi::test::WorkerTest {
     g_settings_set_string(settings.get(), "mode", mode);
     g_settings_sync();
   }
+#endif
 
   TLoopbackProxy proxy_;
   TLoopbackServer https_{true};
@@ -197,7 +203,7 @@ TEST_F(ProxyTest, LoginOnceThenKeptOverHttpAndHttps) {
   EXPECT_EQ(asks_[0].host, "127.0.0.1:" + std::to_string(proxy_.Port()));
   EXPECT_EQ(asks_[0].realm, "Tinyproxy");
   EXPECT_GE(proxy_.Requests("POST http://127.0.0.1:" + std::to_string(http_.Port()) + "/ok"), 2);
-  EXPECT_GE(proxy_.Requests("CONNECT 127.0.0.1:" + std::to_string(https_.Port())), 2);
+  EXPECT_GE(proxy_.Requests("CONNECT " + https_.Host() + ":" + std::to_string(https_.Port())), 2);
 }
 
 TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
@@ -318,7 +324,8 @@ TEST_F(ProxyTest, UnusableSettingKeepsItsPasswordToItself) {
 
 TEST_F(ProxyTest, NoProxyGoesAround) {
   UseProxy(proxy_.Address());
-  for (const char* list : {"127.0.0.1", "localhost,127.0.0.1", "*"}) {
+  // The Windows programs reach the TLS server as localhost.
+  for (const char* list : {"127.0.0.1 localhost", "localhost,127.0.0.1", "*"}) {
     TScopedEnv noProxy("NO_PROXY", list);
     for (TLoopbackServer* server : {&http_, &https_}) {
       THttpRequest request;
@@ -332,6 +339,7 @@ TEST_F(ProxyTest, NoProxyGoesAround) {
   EXPECT_EQ(proxy_.Requests(), 0);
 }
 
+#ifndef _WIN32  // GIO's resolver
 // The desktop's settings through GIO, with GSettings kept in memory; the
 // environment wins where it names a proxy.
 TEST_F(ProxyTest, DesktopSettingsAndTheEnvironmentOverThem) {
@@ -401,6 +409,7 @@ TEST_F(ProxyTest, ConfigurationScriptSeesOnlyTheHttpsOrigin) {
   EXPECT_EQ(runner.Lookups(), std::vector<std::string>{"https://127.0.0.1:" + std::to_string(https_.Port()) + "/"});
   EXPECT_GE(proxy_.Requests("CONNECT 127.0.0.1:" + std::to_string(https_.Port())), 1);
 }
+#endif
 
 // The workers ask through the program's prompt on the UI thread while they
 // wait; what the user gave serves the later request and download.

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <string>
+
+#ifndef _WIN32
 #include <openssl/evp.h>
 #include <openssl/x509.h>
-
-#include <string>
+#endif
 
 namespace mi::test {
 
 // A CA and a server certificate for 127.0.0.1 and localhost, made once per
-// test run; nothing is read from or written to disk.
+// test run. On Linux they are made in memory; the Windows programs read the
+// CA that the Linux-side helper made for its certificate (linux_services.h).
 struct TTestPki {
   std::string caPem;
+#ifndef _WIN32
   X509* serverCert = nullptr;
   EVP_PKEY* serverKey = nullptr;
+#endif
 };
 
 const TTestPki& TestPki();

@@ -1,0 +1,42 @@
+#include "net/curl_tls_trust.h"
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include "net/curl_library.h"
+#include "net/tls_trust.h"
+#include "platform/openssl_holders.h"
+
+namespace mi::net {
+
+namespace {
+
+// Adds the extra anchors to the verify store OpenSSL built from the system's.
+// Broken certificates in the text are skipped: they can only make trust
+// narrower.
+CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
+  const std::string pem = ExtraTlsAnchorPem();
+  if (pem.empty() || !sslCtx) return CURLE_OK;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
+  platform::TBioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  if (!store || !bio) return CURLE_OK;
+  for (;;) {
+    platform::TX509Ptr cert(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+    if (!cert) break;
+    X509_STORE_add_cert(store, cert.get());  // takes its own reference
+  }
+  ERR_clear_error();  // the end of the text reads as an error
+  return CURLE_OK;
+}
+
+}  // namespace
+
+void ApplyTlsTrust(CURL* h) {
+  Curl().easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
+  // The extra anchors go into each new store; a cached store would carry them over.
+  Curl().easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+}
+
+}  // namespace mi::net
