@@ -1,12 +1,11 @@
 #include "analytics/hardware_id_prefetch.h"
 
-#include <pthread.h>
-
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "analytics/hardware_id.h"
+#include "platform/background_thread.h"
 
 namespace mi::analytics {
 
@@ -36,7 +35,9 @@ void StartHardwareIdTextEarly() {
   std::promise<std::string> promise;
   p.result = promise.get_future();
   p.worker = std::thread([promise = std::move(promise)]() mutable {
-    ::pthread_setname_np(::pthread_self(), "mi-hardware-id");
+    // Below the toolkit's start and the window's first page, which need the
+    // cores first: the id is only needed once the window is up.
+    platform::MarkCurrentThreadBackground("mi-hardware-id");
     // The error travels to the taker, which reports it once the tracker may be used.
     try {
       promise.set_value(GetHardwareIdText());

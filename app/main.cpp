@@ -12,6 +12,7 @@
 #include "analytics/tracker.h"
 #include "app/credentials_dialog.h"
 #include "app/main_form.h"
+#include "cobranding/installer_cobranding.h"
 #include "diag/version_text.h"
 #include "net/credentials.h"
 #include "net/credentials_store.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   // The fonts' configuration loads on the second core while the toolkit
   // starts on this one; the window's first label needs it.
   mi::platform::TFontConfigWarmup fontConfigWarmup;
+  // So does the partner's branding, whose logo the first page shows.
+  mi::cobranding::TInstallerCobrandingPrefetch cobrandingPrefetch;
   wxDISABLE_DEBUG_SUPPORT();
   return wxEntry(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include "cobranding/cobranding_block.h"
+#include "platform/background_thread.h"
 #include "platform/unique_fd.h"
 
 namespace mi::cobranding {
@@ -35,5 +36,13 @@ const TInstallerCobranding& GetInstallerCobranding() {
   static const TInstallerCobranding instance;
   return instance;
 }
+
+TInstallerCobrandingPrefetch::TInstallerCobrandingPrefetch()
+    : thread_([] {
+        platform::NameCurrentThread("mi-branding");
+        GetInstallerCobranding();
+      }) {}
+
+TInstallerCobrandingPrefetch::~TInstallerCobrandingPrefetch() { thread_.join(); }
 
 }  // namespace mi::cobranding

@@ -191,4 +191,16 @@ TEST(InstallerCobranding, AnUnbrandedProgramHoldsNoMarker) {
   EXPECT_EQ(self.find(kMarker), std::string::npos);
 }
 
+// The start reads the process's branding on a thread of its own; the window
+// asking at the same time gets that one reading, finished.
+TEST(InstallerCobranding, ThePrefetchAndAnEarlyCallerShareOneReading) {
+  const mi::cobranding::TInstallerCobranding* seen = nullptr;
+  {
+    mi::cobranding::TInstallerCobrandingPrefetch prefetch;
+    seen = &mi::cobranding::GetInstallerCobranding();
+    EXPECT_FALSE(seen->IsExist()) << "the test program carries no block";
+  }
+  EXPECT_EQ(seen, &mi::cobranding::GetInstallerCobranding());
+}
+
 }  // namespace
