@@ -208,10 +208,11 @@ TEST_F(AdFetchTest, BeaconsQueueBehindAStalledOneUpToALimit) {
   ASSERT_TRUE(WaitUntil([&] { return ads_.StalledRequests() > 0; }, 10s)) << "the request never reached the stall";
   for (int i = 0; i < 20; ++i) beacons.Request(ads_.Url("/beacon?i=" + std::to_string(i)));
   ads_.ReleaseStalls();
-  ASSERT_TRUE(WaitUntil([&] { return ads_.BeaconCount() >= int(mi::promo::TBeaconSender::kMaxQueued); }, 10s))
+  // One after another, each on a new connection: slow under the thread checker on a busy machine.
+  ASSERT_TRUE(WaitUntil([&] { return ads_.BeaconCount() >= int(mi::promo::TBeaconSender::kMaxQueued); }, 60s))
       << "queued beacons that arrived: " << ads_.BeaconCount();
   beacons.Request(ads_.Url("/beacon?i=last"));
-  ASSERT_TRUE(WaitUntil([&] { return ads_.BeaconTargets().back() == "/beacon?i=last"; }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return ads_.BeaconTargets().back() == "/beacon?i=last"; }, 30s))
       << "the last beacon never arrived";
   EXPECT_EQ(ads_.BeaconCount(), int(mi::promo::TBeaconSender::kMaxQueued) + 1);
   EXPECT_EQ(ads_.BeaconTargets()[0], "/beacon?i=0");
