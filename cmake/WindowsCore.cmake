@@ -6,18 +6,29 @@
 # thing), and joins this list with it; the Win32 sides are in platform/win32/.
 set(MI_WINDOWS_CORE_SOURCES
   analytics/adv_thread.cpp
+  analytics/client_id.cpp
   analytics/hardware_id.cpp
+  analytics/hardware_id_prefetch.cpp
   analytics/hit_builder.cpp
   analytics/md5_hex.cpp
+  analytics/send_thread.cpp
   analytics/text_cipher.cpp
+  analytics/tracker.cpp
   analytics/win32/variant_property.cpp
   analytics/win32/wmi_hardware_sources.cpp
+  app/core/agreement_text.cpp
   app/core/credentials_question.cpp
+  app/core/download_link_flow.cpp
+  app/core/install_sequence.cpp
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  app/core/wizard_view.cpp
+  cobranding/cobranding_block.cpp
   cobranding/cobranding_tree.cpp
+  cobranding/installer_cobranding.cpp
   cobranding/win32/cobranding_xml.cpp
+  diag/exception_handler.cpp
   diag/version_record.cpp
   diag/win32/version_text.cpp
   net/cancel_hook.cpp
@@ -29,6 +40,7 @@ set(MI_WINDOWS_CORE_SOURCES
   net/failure_report.cpp
   net/http_request.cpp
   net/internet_settings_proxy.cpp
+  net/memory_file_target.cpp
   net/output_sink.cpp
   net/proxy_config.cpp
   net/request_thread.cpp
@@ -67,6 +79,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/cipher_primitives.cpp
   platform/win32/code_signature.cpp
   platform/win32/dll_search.cpp
+  platform/win32/file_read_at.cpp
   platform/win32/free_space.cpp
   platform/win32/home_path.cpp
   platform/win32/mapped_file.cpp
@@ -89,7 +102,9 @@ set(MI_WINDOWS_CORE_SOURCES
   profile/constants.cpp
   profile/constants_base.cpp
   promo/ad_zone_page.cpp
+  promo/add_download_thread.cpp
   promo/adds_downloader.cpp
+  promo/beacon_sender.cpp
   promo/character_references.cpp
   promo/extract_between.cpp
   promo/promo_info.cpp

@@ -1,10 +1,8 @@
 #include "cobranding/installer_cobranding.h"
 
-#include <fcntl.h>
-
 #include "cobranding/cobranding_block.h"
 #include "platform/background_thread.h"
-#include "platform/unique_fd.h"
+#include "platform/file_read_at.h"
 
 namespace mi::cobranding {
 
@@ -12,18 +10,20 @@ std::optional<platform::TRgbaPicture> DecodeAboutLogo(std::string_view png) {
   return platform::DecodePng(png, kAboutLogoPngLimits);
 }
 
-// The program file is read in place through one descriptor, not copied: the
+// The program file is read in place through one handle, not copied: the
 // bytes are the same, and nothing is left behind if the process dies.
-TInstallerCobranding::TInstallerCobranding() { Read("/proc/self/exe"); }
+TInstallerCobranding::TInstallerCobranding() { Read(platform::OpenRunningProgramFile()); }
 
-TInstallerCobranding::TInstallerCobranding(const std::string& programFile) { Read(programFile); }
+TInstallerCobranding::TInstallerCobranding(const std::string& programFile) {
+  Read(platform::OpenFileForReading(programFile));
+}
 
-void TInstallerCobranding::Read(const std::string& programFile) noexcept {
+void TInstallerCobranding::Read(platform::TResult<platform::TUniqueHandle> programFile) noexcept {
   try {
-    platform::TUniqueFd fd(::open(programFile.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) return;
+    // No readable file: no branding, as with a file without a block.
+    if (!programFile) return;
     std::string document;
-    if (!FindCobrandingBlock(fd.Get(), document)) return;
+    if (!FindCobrandingBlock(programFile->Get(), document)) return;
     ParseCobrandingXml(document, fields_);
     if (IsExist() && !fields_.aboutLogo.empty()) aboutLogoPicture_ = DecodeAboutLogo(fields_.aboutLogo);
   } catch (...) {

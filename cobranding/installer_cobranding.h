@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "cobranding/cobranding_xml.h"
+#include "platform/native_handle.h"
 #include "platform/png_decoder.h"
+#include "platform/result.h"
 
 namespace mi::cobranding {
 
@@ -37,7 +39,7 @@ class TInstallerCobranding {
   const std::optional<platform::TRgbaPicture>& AboutLogoPicture() const { return aboutLogoPicture_; }
 
  private:
-  void Read(const std::string& programFile) noexcept;
+  void Read(platform::TResult<platform::TUniqueHandle> programFile) noexcept;
 
   TCobrandingFields fields_;
   std::optional<platform::TRgbaPicture> aboutLogoPicture_;

@@ -13,20 +13,32 @@ void TMemoryFileTarget::TSink::Expect(std::int64_t length) {
          std::to_string(*available) + " are free");
 }
 
+#ifdef _WIN32
+void TMemoryFileTarget::TSink::Written(const char*, std::size_t) {}
+const mi::platform::TTrailingDigest* TMemoryFileTarget::Digest() const { return nullptr; }
+#else
+void TMemoryFileTarget::TSink::Written(const char* data, std::size_t size) { target_.digest_.Update({data, size}); }
+const mi::platform::TTrailingDigest* TMemoryFileTarget::Digest() const { return &digest_; }
+#endif
+
 mi::platform::TResult<TFileSink*> TMemoryFileTarget::Restart() {
   sink_.reset();
   image_.reset();
+#ifndef _WIN32
   digest_.Reset();
+#endif
   auto image = mi::platform::TSealedImage::CreateEmpty();
   if (!image) return image.Error();
   image_ = std::move(*image);
-  return &sink_.emplace(image_->Handle(), digest_);
+  return &sink_.emplace(image_->Handle(), *this);
 }
 
 void TMemoryFileTarget::Discard() {
   sink_.reset();
   image_.reset();
+#ifndef _WIN32
   digest_.Reset();
+#endif
 }
 
 }  // namespace mi::net

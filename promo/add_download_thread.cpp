@@ -1,10 +1,9 @@
 #include "promo/add_download_thread.h"
 
-#include <pthread.h>
-
 #include <ctime>
 #include <exception>
 
+#include "platform/background_thread.h"
 #include "platform/ui_loop.h"
 #include "promo/ad_zone_page.h"
 
@@ -35,7 +34,7 @@ TAddDownloadThread::~TAddDownloadThread() {
 
 void TAddDownloadThread::Start() {
   thread_ = std::thread([this] {
-    pthread_setname_np(pthread_self(), "ad-fetch");
+    platform::NameCurrentThread("ad-fetch");
     Execute();
   });
 }

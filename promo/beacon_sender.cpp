@@ -1,8 +1,7 @@
 #include "promo/beacon_sender.h"
 
-#include <pthread.h>
-
 #include "net/reply_limits.h"
+#include "platform/background_thread.h"
 
 namespace mi::promo {
 
@@ -24,7 +23,7 @@ void TBeaconSender::Request(const std::string& url) {
     queue_.push_back(url);
     if (!thread_.joinable()) {
       thread_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), "ad-beacon");
+        platform::NameCurrentThread("ad-beacon");
         Run();
       });
     }

@@ -1,11 +1,9 @@
 #include "app/core/install_sequence.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -87,7 +85,9 @@ std::string TInstallSequence::CreateTempSetupFileName() {
   if (!folder) throw std::runtime_error(folder.ErrorText());
   auto file = mi::platform::CreateUniqueTempFile(*folder, "qx_");
   if (!file) throw std::runtime_error(file.ErrorText());
-  ::unlink(file->c_str());
+  // Only the unique name is wanted: the setup is never written there.
+  std::error_code removed;
+  std::filesystem::remove(*file, removed);
   std::string path = *file;
   const auto dot = path.rfind('.');
   return path.substr(0, dot) + ".exe";
@@ -191,7 +191,7 @@ std::string TInstallSequence::VerifySetupFile(mi::net::TMemoryFileTarget& downlo
   const auto policy = product_.signaturePolicy;
   mi::platform::RunBesideUiLoop("mi-setup-check", [&] {
     verdict = image->SealWritten();
-    if (verdict) verdict = image->VerifyAndKeepSignedContent(policy, &download.Digest());
+    if (verdict) verdict = image->VerifyAndKeepSignedContent(policy, download.Digest());
   });
   if (verdict) return {};
   return verdict.ErrorText().empty() ? "The signature is not valid" : verdict.ErrorText();
@@ -224,8 +224,8 @@ void TInstallSequence::LaunchInstalledProduct() {
   if (!appPath) return;
   // The folder separator of this platform joins the folder and the file.
   const std::string exe = *appPath + "/" + product_.exeName;
-  struct stat st{};
-  if (::stat(exe.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  std::error_code statError;
+  if (std::filesystem::is_regular_file(exe, statError)) {
     // The setup has done its work; an application that does not start is
     // only worth a line for whoever looks into it.
     if (const auto started = mi::platform::StartProcess({exe}); !started)

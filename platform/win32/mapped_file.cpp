@@ -5,10 +5,9 @@
 #include <windows.h>
 
 #include <utility>
-#include <vector>
 
+#include "platform/file_read_at.h"
 #include "platform/win32/regular_file.h"
-#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
 
 namespace mi::platform {
@@ -20,12 +19,7 @@ TResult<TMappedFile> TMappedFile::Open(const std::string& path) {
 }
 
 TResult<TMappedFile> TMappedFile::OpenRunningProgram() {
-  // Windows keeps a running program's file from being written or deleted,
-  // so its path still names its bytes.
-  std::vector<wchar_t> path(32768);
-  const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (length == 0 || length >= path.size()) return LastWin32Error("Cannot find the running program");
-  auto file = OpenRegularFileForReading(Narrow({path.data(), length}));
+  auto file = OpenRunningProgramFile();
   if (!file) return file.Error();
   return Map(std::move(*file), "the running program");
 }

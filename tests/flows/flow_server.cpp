@@ -15,7 +15,11 @@ TFlowServer::TFlowServer(bool tls) : tls_(tls) {
   if (tls) {
     // The client trusts the run's own CA, which signed the server's certificate.
     mi::net::SetExtraTlsAnchorPem(TestPki().caPem);
+#ifdef _WIN32
+    server_ = std::make_unique<httplib::Server>();
+#else
     server_ = std::make_unique<httplib::SSLServer>(TestPki().serverCert, TestPki().serverKey);
+#endif
   } else {
     server_ = std::make_unique<httplib::Server>();
   }
@@ -47,9 +51,15 @@ TFlowServer::TFlowServer(bool tls) : tls_(tls) {
     thread_.join();
     throw std::runtime_error("flow server: did not start");
   }
+#ifdef _WIN32
+  if (tls) front_ = std::make_unique<TTlsFront>(port_);
+#endif
 }
 
 TFlowServer::~TFlowServer() {
+#ifdef _WIN32
+  front_.reset();
+#endif
   stopping_ = true;
   server_->stop();
   thread_.join();
@@ -80,6 +90,9 @@ void TFlowServer::Answer(const std::string& body, httplib::Response& res) {
 }
 
 std::string TFlowServer::Url(const std::string& path) const {
+#ifdef _WIN32
+  if (front_) return "https://localhost:" + std::to_string(front_->Port()) + path;
+#endif
   return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 

@@ -2,7 +2,12 @@
 // against a setup host on loopback, with real signatures and a real setup
 // run, without a window.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include "platform/win32/windows_api.h"
+#include "platform/win32/wide_text.h"
+#else
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -27,18 +32,36 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kSigner = "Vantrelle Test Code Signing";
 const std::string kAntivirusHint =
     "If you are using some antivirus program try to turn it off until download is complete.";
 const std::string kAppId = "{flow-test}";
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + kAppId + "_is1";
+#ifdef _WIN32
+// The setups are signed PE programs made at build time (helpers/flow_program.cpp),
+// the product's entry is in the user's own part of the real registry.
+const std::string kProductExe = "product.exe";
+const std::string kRegistryRoot = "HKEY_CURRENT_USER";
+std::string SetupProgram(const std::string& name) { return ReadWholeFile(std::string(MI_FLOW_SETUPS "/") + name); }
+#else
+constexpr const char* kSigner = "Vantrelle Test Code Signing";
+const std::string kProductExe = "product";
+#endif
 
 // A signing PKI made when first needed, an installed product's registry entry whose
 // program leaves a mark when started, and the process ender recording.
 class InstallSequenceTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { dir_ = new TScratchDir("flows"); }
+  static void SetUpTestSuite() {
+    dir_ = new TScratchDir("flows");
+#ifdef _WIN32
+    // Where the setup and the product leave their marks; they inherit it.
+    ::SetEnvironmentVariableW(L"MI_FLOW_MARKS", platform::Widen(dir_->Path()).c_str());
+#endif
+  }
   static void TearDownTestSuite() {
+#ifdef _WIN32
+    ::RegDeleteKeyExW(HKEY_CURRENT_USER, platform::Widen(kUninstallKey).c_str(), KEY_WOW64_32KEY, 0);
+#endif
     delete dir_;
     dir_ = nullptr;
   }
@@ -46,11 +69,26 @@ class InstallSequenceTest : public testing::Test {
     platform::SetUiLoop(&loop_);
     platform::SetProcessEnder([this](int code) { endedWith.push_back(code); });
     std::filesystem::create_directories(Path("app"));
+#ifdef _WIN32
+    WriteWholeFile(Path("app/" + kProductExe), SetupProgram("signed-flow_program_exit0.exe"));
+    // The 32-bit view: where a 32-bit setup writes its entry, and where the sequence looks.
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, platform::Widen(kUninstallKey).c_str(), 0, nullptr, 0,
+                                KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring appPath = platform::Widen(Path("app"));
+    const LONG set = ::RegSetValueExW(key, L"Inno Setup: App Path", 0, REG_SZ,
+                                      reinterpret_cast<const BYTE*>(appPath.c_str()),
+                                      static_cast<DWORD>((appPath.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    ASSERT_EQ(set, ERROR_SUCCESS);
+#else
     WriteWholeFile(Path("app/product"), "#!/bin/sh\necho started > '" + Path("product-started") + "'\n");
     ::chmod(Path("app/product").c_str(), 0755);
     const auto written = platform::WriteRegFile(Path("registry/product.reg"), kUninstallKey,
                                                 {{"Inno Setup: App Path", Path("app")}});
     ASSERT_TRUE(written.Ok()) << written.ErrorText();
+#endif
     ForgetMarks();
   }
   // What the setup and the product left of an earlier case.
@@ -65,10 +103,20 @@ class InstallSequenceTest : public testing::Test {
     platform::SetUiLoop(nullptr);
   }
 
+  static std::string Path(const std::string& name) { return *dir_ / name; }
+#ifdef _WIN32
+  static std::string SignedSetup(int exitCode) {
+    return SetupProgram("signed-flow_program_exit" + std::to_string(exitCode) + ".exe");
+  }
+  static std::string UnsignedSetup() { return SetupProgram("flow_program_exit0.exe"); }
+  static platform::TSignaturePolicy TrustedSigner() {
+    return {SetupProgram("pki/anchor.pem"), MI_FLOW_SIGNER, ""};
+  }
+  static std::string RegistryFolder() { return kRegistryRoot; }
+#else
   static void Run(const std::string& command) {
     ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
   }
-  static std::string Path(const std::string& name) { return *dir_ / name; }
   // A setup that records its arguments and ends with exitCode, signed by
   // the expected signer.
   static std::string SignedSetup(int exitCode) {
@@ -89,15 +137,21 @@ class InstallSequenceTest : public testing::Test {
     MakePki();
     return {ReadWholeFile(Path("pki/anchor.pem")), kSigner, ""};
   }
+  static std::string UnsignedSetup() { return "#!/bin/sh\nexit 0\n"; }
+  static std::string RegistryFolder() { return Path("registry"); }
+#endif
   app::TInstallSequence Sequence(TRecordingView& view, platform::TSignaturePolicy policy = {}) {
-    return app::TInstallSequence(view, {kAppId, "product", Path("registry"), std::move(policy)});
+    return app::TInstallSequence(view, {kAppId, kProductExe, RegistryFolder(), std::move(policy)});
   }
-  // Setup files the sequence left in its temporary folder.
+  // Setup files the sequence left in its temporary folder: the names it
+  // makes, and on Windows the held images.
   static int SetupFilesLeft() {
     const auto folder = platform::OwnTempFolder();
     int left = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(*folder))
-      left += entry.path().filename().string().rfind("qx_", 0) == 0;
+    for (const auto& entry : std::filesystem::directory_iterator(*folder)) {
+      const std::string name = entry.path().filename().string();
+      left += name.rfind("qx_", 0) == 0 || name.rfind("setup-", 0) == 0;
+    }
     return left;
   }
 
@@ -128,7 +182,7 @@ TEST_F(InstallSequenceTest, EveryWayEndsWithItsWarningOrTheProduct) {
        kAntivirusHint + "\r\nThe download address is not an http or https address", false},
       {"larger than memory", server_.Url("/setup.exe"), "<huge>",
        kAntivirusHint + "\r\nThere is not enough free memory for the download: 1152921504606846976 bytes", false},
-      {"unsigned", server_.Url("/setup.exe"), "#!/bin/sh\nexit 0\n",
+      {"unsigned", server_.Url("/setup.exe"), UnsignedSetup(),
        "The downloaded setup failed verification and was deleted.\r\n", false},
       {"signed, setup fails", server_.Url("/setup.exe"), SignedSetup(3), "The setup failed with exit code 3", true},
       {"signed, setup succeeds", server_.Url("/setup.exe"), SignedSetup(0), "", true},

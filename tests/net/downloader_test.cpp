@@ -137,7 +137,7 @@ TEST_F(DownloaderTest, IntoMemoryEachAttemptStartsAfresh) {
   const std::string expected = mi::test::PatternBytes(3 * 16384);
   ASSERT_TRUE(memory.Image());
   EXPECT_EQ(mi::test::ReadWholeFile("/proc/self/fd/" + std::to_string(memory.Image()->Handle())), expected);
-  EXPECT_EQ(memory.Digest().Size(), expected.size());
+  EXPECT_EQ(memory.Digest()->Size(), expected.size());
   EXPECT_FALSE(FileExists());
 
   mi::test::TRawServer huge("HTTP/1.1 200 OK\r\nContent-Length: 1152921504606846976\r\n\r\nabc");
@@ -145,7 +145,7 @@ TEST_F(DownloaderTest, IntoMemoryEachAttemptStartsAfresh) {
   EXPECT_EQ(error.rfind("There is not enough free memory for the download: 1152921504606846976 bytes are needed, ", 0),
             0u)
       << error;
-  EXPECT_EQ(memory.Digest().Size(), 0u);
+  EXPECT_EQ(memory.Digest()->Size(), 0u);
   EXPECT_EQ(reported_, std::vector<std::string>{"EWriteError"});
 }
 #endif
