@@ -205,7 +205,9 @@ TEST_F(InstallSequenceTest, EveryWayEndsWithItsWarningOrTheProduct) {
     if (c.warning.empty()) {
       EXPECT_TRUE(view.warnings.empty());
       EXPECT_EQ(endedWith, std::vector<int>{0});
-      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Path("product-started")); }, 10s));
+      // The product is started, not waited for; a program's start under wine
+      // on a busy machine can take many seconds.
+      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Path("product-started")); }, 60s));
     } else {
       ASSERT_EQ(view.warnings.size(), 1u);
       EXPECT_EQ(view.warnings[0].substr(0, c.warning.size()), c.warning);
