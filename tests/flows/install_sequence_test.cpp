@@ -34,7 +34,13 @@ using namespace std::chrono_literals;
 
 const std::string kAntivirusHint =
     "If you are using some antivirus program try to turn it off until download is complete.";
+#ifdef _WIN32
+// The registry is the wine prefix's, shared by the test processes that run
+// at once: each has an entry of its own.
+const std::string kAppId = "{flow-test-" + std::to_string(::GetCurrentProcessId()) + "}";
+#else
 const std::string kAppId = "{flow-test}";
+#endif
 const std::string kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + kAppId + "_is1";
 #ifdef _WIN32
 // The setups are signed PE programs made at build time (helpers/flow_program.cpp),
