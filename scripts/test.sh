@@ -86,6 +86,21 @@ suites() { # preset, ctest arguments...
     ctest --output-on-failure -j "$jobs" "$@")
 }
 
+make_wine_prefix() {
+  wine_prefix_start=$SECONDS
+  scripts/wine-run.sh "$PWD/build/windows/wineprefix" >"$logs/wineboot.log" 2>&1 &
+  wine_prefix_pid=$!
+}
+wait_for_wine_prefix() {
+  if ! wait "$wine_prefix_pid"; then
+    cat "$logs/wineboot.log" >&2
+    echo "test.sh: the wine prefix could not be made" >&2
+    failed+=("wine prefix")
+    return 1
+  fi
+  echo "test.sh: wine prefix ready, $((SECONDS - wine_prefix_start)) s after it was begun"
+}
+
 # The Windows programs under wine, in the build folder's own prefix, with a
 # display for their windows; the run's wineserver is ended with it.
 windows_suites() { # ctest arguments...
@@ -112,8 +127,14 @@ if wants fuzz && build fuzz --target fuzz_targets; then
 fi
 # The Windows cross build; its third-party libraries are built once, cached
 # outside the checkout (scripts/windows-deps.sh).
-if wants windows && build windows; then
-  windows_built=1
+# Its wine prefix is made meanwhile: wineboot takes 15 s on a quiet machine
+# and over a minute beside the sanitizer tests, longer than ctest allows a
+# test program to list its tests.
+if wants windows; then
+  make_wine_prefix
+  if build windows; then
+    windows_built=1
+  fi
 fi
 finish_tests demo
 finish_tests asan
@@ -124,7 +145,7 @@ if [ -n "${fuzz_built:-}" ]; then
   # Each target runs for its whole time, whatever else is running.
   start_tests fuzz scripts/fuzz.sh "${MI_FUZZ_SECONDS:-20}"
 fi
-if [ -n "${windows_built:-}" ]; then
+if [ -n "${windows_built:-}" ] && wait_for_wine_prefix; then
   start_tests windows windows_suites "$@"
 fi
 finish_tests tsan

@@ -2,6 +2,7 @@
 # Runs a Windows program under wine in a private prefix (the build folder's),
 # made the first time under a lock, so parallel tests never make it twice:
 #   scripts/wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+#   scripts/wine-run.sh PREFIX     (only makes the prefix)
 set -euo pipefail
 prefix=$1
 shift
@@ -22,6 +23,7 @@ if [ ! -f "$prefix/mi-ready" ]; then
   fi
   exec 9>&-
 fi
+[ $# -gt 0 ] || exit 0
 # The programs of a test run share one wineserver: it stays up 10 s after the
 # last one ends, so the next program does not start another. Exit code 2: one
 # is up already.
