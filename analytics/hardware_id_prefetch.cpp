@@ -1,6 +1,7 @@
 #include "analytics/hardware_id_prefetch.h"
 
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -28,23 +29,32 @@ TPrefetch& Prefetch() {
 
 }  // namespace
 
-void StartHardwareIdTextEarly() {
+std::function<void()> HardwareIdTextEarlyStep() {
   TPrefetch& p = Prefetch();
   std::lock_guard guard(p.lock);
-  if (p.worker.joinable()) return;
-  std::promise<std::string> promise;
-  p.result = promise.get_future();
-  p.worker = std::thread([promise = std::move(promise)]() mutable {
+  if (p.result.valid()) return [] {};
+  auto promise = std::make_shared<std::promise<std::string>>();
+  p.result = promise->get_future();
+  // A step that never runs breaks the promise: the taker then gets an error,
+  // not a wait without end.
+  return [promise] {
     // Below the toolkit's start and the window's first page, which need the
     // cores first: the id is only needed once the window is up.
     platform::MarkCurrentThreadBackground("mi-hardware-id");
     // The error travels to the taker, which reports it once the tracker may be used.
     try {
-      promise.set_value(GetHardwareIdText());
+      promise->set_value(GetHardwareIdText());
     } catch (...) {
-      promise.set_exception(std::current_exception());
+      promise->set_exception(std::current_exception());
     }
-  });
+  };
+}
+
+void StartHardwareIdTextEarly() {
+  auto step = HardwareIdTextEarlyStep();
+  TPrefetch& p = Prefetch();
+  std::lock_guard guard(p.lock);
+  if (!p.worker.joinable()) p.worker = std::thread(std::move(step));
 }
 
 std::string TakeHardwareIdText() {
@@ -57,7 +67,7 @@ std::string TakeHardwareIdText() {
     result = std::move(p.result);
   }
   if (!result.valid()) return GetHardwareIdText();
-  worker.join();
+  if (worker.joinable()) worker.join();
   return result.get();
 }
 

@@ -18,6 +18,7 @@
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
+#include "platform/early_work.h"
 #include "platform/font_config_warmup.h"
 #include "platform/process_exit.h"
 #include "platform/temp_files.h"
@@ -82,14 +83,13 @@ int main(int argc, char** argv) {
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
-  // The window's creation needs the hardware fingerprint; computed from here
-  // it is ready long before wx has started, so the window never waits on it.
-  mi::analytics::StartHardwareIdTextEarly();
-  // The fonts' configuration loads on the second core while the toolkit
-  // starts on this one; the window's first label needs it.
-  mi::platform::TFontConfigWarmup fontConfigWarmup;
-  // So does the partner's branding, whose logo the first page shows.
-  mi::cobranding::TInstallerCobrandingPrefetch cobrandingPrefetch;
+  // On the second core while the toolkit starts on this one, in the order
+  // they are needed: the fonts' configuration and the partner's branding for
+  // the first page's label and logo, then, at a lower priority, the hardware
+  // fingerprint that the tracker needs once the window is up.
+  mi::platform::TEarlyWork earlyWork(
+      "mi-early-work", {mi::platform::WarmUpFontConfig, [] { mi::cobranding::GetInstallerCobranding(); },
+                        mi::analytics::HardwareIdTextEarlyStep()});
   wxDISABLE_DEBUG_SUPPORT();
   return wxEntry(argc, argv);
 }

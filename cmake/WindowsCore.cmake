@@ -60,6 +60,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/ascii_text.cpp
   platform/base64_text.cpp
   platform/command_line.cpp
+  platform/early_work.cpp
   platform/exception_class_name.cpp
   platform/own_temp_folder.cpp
   platform/pe_signature_layout.cpp

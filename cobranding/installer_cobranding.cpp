@@ -1,7 +1,6 @@
 #include "cobranding/installer_cobranding.h"
 
 #include "cobranding/cobranding_block.h"
-#include "platform/background_thread.h"
 #include "platform/file_read_at.h"
 
 namespace mi::cobranding {
@@ -37,12 +36,5 @@ const TInstallerCobranding& GetInstallerCobranding() {
   return instance;
 }
 
-TInstallerCobrandingPrefetch::TInstallerCobrandingPrefetch()
-    : thread_([] {
-        platform::NameCurrentThread("mi-branding");
-        GetInstallerCobranding();
-      }) {}
-
-TInstallerCobrandingPrefetch::~TInstallerCobrandingPrefetch() { thread_.join(); }
 
 }  // namespace mi::cobranding

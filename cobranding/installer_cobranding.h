@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "cobranding/cobranding_xml.h"
 #include "platform/native_handle.h"
@@ -47,19 +46,5 @@ class TInstallerCobranding {
 
 // The process-wide instance, read on the first call.
 const TInstallerCobranding& GetInstallerCobranding();
-
-// Reads the process-wide instance on a thread of its own while the toolkit
-// starts, so the window's first logo finds it read and decoded; a caller that
-// comes earlier waits for that reading. Joined when the holder goes.
-class TInstallerCobrandingPrefetch {
- public:
-  TInstallerCobrandingPrefetch();
-  ~TInstallerCobrandingPrefetch();
-  TInstallerCobrandingPrefetch(const TInstallerCobrandingPrefetch&) = delete;
-  TInstallerCobrandingPrefetch& operator=(const TInstallerCobrandingPrefetch&) = delete;
-
- private:
-  std::thread thread_;
-};
 
 }  // namespace mi::cobranding

@@ -2,18 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include "platform/background_thread.h"
-
 namespace mi::platform {
 
-TFontConfigWarmup::TFontConfigWarmup()
-    : thread_([] {
-        NameCurrentThread("mi-font-warmup");
-        // A failure here is the toolkit's to meet and report: it loads the
-        // configuration again and falls back as it always does.
-        (void)FcInit();
-      }) {}
-
-TFontConfigWarmup::~TFontConfigWarmup() { thread_.join(); }
+void WarmUpFontConfig() { (void)FcInit(); }
 
 }  // namespace mi::platform

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "analytics/linux_hardware_sources.h"
 #include "analytics/md5_hex.h"
 #include "platform/base64_text.h"
+#include "platform/early_work.h"
 #include "platform/process.h"
 #include "support/scratch_dir.h"
 #include "mi/test_paths.h"
@@ -72,6 +74,14 @@ TEST(HardwareIdPrefetch, EarlyAndLateComputationsAgree) {
   EXPECT_EQ(TakeHardwareIdText(), direct);
   StartHardwareIdTextEarly();
   EXPECT_EQ(TakeHardwareIdText(), direct);
+  // As a step of the start's work thread.
+  {
+    platform::TEarlyWork work("mi-test-early", {[] {}, HardwareIdTextEarlyStep()});
+    EXPECT_EQ(TakeHardwareIdText(), direct);
+  }
+  // A step that is dropped unrun fails the take instead of keeping it waiting.
+  { auto dropped = HardwareIdTextEarlyStep(); }
+  EXPECT_THROW(TakeHardwareIdText(), std::future_error);
 }
 
 TEST(HardwareId, SameForRootAndAnOrdinaryUser) {

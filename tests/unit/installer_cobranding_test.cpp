@@ -5,6 +5,7 @@
 
 #include "fuzz/png_writer.h"
 #include "platform/base64_text.h"
+#include "platform/early_work.h"
 #include "platform/mapped_file.h"
 #include "platform/png_decoder.h"
 #include "platform/resources.h"
@@ -209,7 +210,7 @@ TEST(InstallerCobranding, AnUnbrandedProgramHoldsNoMarker) {
 TEST(InstallerCobranding, ThePrefetchAndAnEarlyCallerShareOneReading) {
   const mi::cobranding::TInstallerCobranding* seen = nullptr;
   {
-    mi::cobranding::TInstallerCobrandingPrefetch prefetch;
+    mi::platform::TEarlyWork prefetch("mi-test-early", {[] { mi::cobranding::GetInstallerCobranding(); }});
     seen = &mi::cobranding::GetInstallerCobranding();
     EXPECT_FALSE(seen->IsExist()) << "the test program carries no block";
   }
