@@ -1,7 +1,11 @@
 // Starts a program and prints the milliseconds from its start until the X
 // server maps a top-level window whose title ends with the given text; then
 // ends the program. The root window's structure events tell the map as it
-// happens, so no polling sits between the map and the clock.
+// happens, so no polling sits between the map and the clock. After the
+// milliseconds, the CPU milliseconds the program had used by then, all its
+// threads together (clock ticks) and its first thread's alone (nanoseconds):
+// steadier than the wall clock on a shared machine, where another process's
+// work moves the wall time.
 //   bench_first_window TITLE_END PROGRAM [ARGS...]
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +19,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -54,6 +61,37 @@ std::string WindowTitle(Display* display, Window window) {
 
 // A window that goes while we read its properties is no failure of ours.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// Nanoseconds the first thread has run, the first field of its schedstat.
+double FirstThreadMs(pid_t process) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/schedstat");
+  double ns = 0;
+  in >> ns;
+  return ns / 1e6;
+}
+
+// User and system time of all threads, ended ones too, from the process's
+// stat: fields 14 and 15, after the command name in parentheses.
+double AllThreadsMs(pid_t process) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto afterName = stat.rfind(')');
+  if (afterName == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(afterName + 2));
+  std::string field;
+  double ticks = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index >= 14) ticks += std::stod(field);
+  }
+  return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct TCpuTime {
+  double allThreads = 0;
+  double firstThread = 0;
+};
+
+TCpuTime CpuTimeOf(pid_t process) { return {AllThreadsMs(process), FirstThreadMs(process)}; }
 
 void EndChild(pid_t child) {
   ::kill(child, SIGTERM);
@@ -96,13 +134,17 @@ int main(int argc, char** argv) {
 
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   double mapped = -1;
+  TCpuTime cpu;
   while (mapped < 0 && NowMs() - start < kGiveUpMs) {
     while (mapped < 0 && XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type != MapNotify) continue;
       const double at = NowMs();
-      if (EndsWith(WindowTitle(display, event.xmap.window), titleEnd)) mapped = at;
+      if (EndsWith(WindowTitle(display, event.xmap.window), titleEnd)) {
+        mapped = at;
+        cpu = CpuTimeOf(child);
+      }
     }
     if (mapped >= 0) break;
     if (::waitpid(child, nullptr, WNOHANG) == child) {
@@ -118,6 +160,6 @@ int main(int argc, char** argv) {
                  kGiveUpMs);
     return 1;
   }
-  std::printf("%.1f\n", mapped - start);
+  std::printf("%.1f %.1f %.1f\n", mapped - start, cpu.allThreads, cpu.firstThread);
   return 0;
 }

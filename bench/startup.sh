@@ -7,7 +7,8 @@
 # button), run in turn under one private Xvfb and timed the same way.
 # Prints the medians, startup_ratio_vs_bare_frame=<installer / bare> and
 # startup_ratio_vs_text_frame=<installer / text frame>, the yardstick that
-# tells our own overhead from the toolkit's text.
+# tells our own overhead from the toolkit's text; then the same for the CPU
+# time used by the map, of all threads and of the UI thread alone.
 # usage: bench/startup.sh [RUNS] [INSTALLER]
 #   RUNS (default 10) of each; INSTALLER (default build/demo/mini-installer)
 #   measures another build, such as the one before a change.
@@ -54,20 +55,39 @@ text() { "$bin/bench/bench_first_window" "Text Frame" "$bin/bench/bench_text_fra
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
 bare >/dev/null && text >/dev/null && installer >/dev/null  # warms the file cache for all three
+# Each run prints its wall milliseconds, then the CPU milliseconds of all its
+# threads and of its first (the UI) thread by the time of the map.
 b=() t=() i=()
 for _ in $(seq "$runs"); do
   b+=("$(bare)")
   t+=("$(text)")
   i+=("$(installer)")
 done
-mb=$(printf '%s\n' "${b[@]}" | median)
-mt=$(printf '%s\n' "${t[@]}" | median)
-mi=$(printf '%s\n' "${i[@]}" | median)
-echo "bare_frame_ms: ${b[*]}"
-echo "text_frame_ms: ${t[*]}"
-echo "installer_ms: ${i[*]}"
+field() { # column, runs...
+  local n=$1
+  shift
+  printf '%s\n' "$@" | awk -v c="$n" '{print $c}'
+}
+medians() { field "$@" | median; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+mb=$(medians 1 "${b[@]}")
+mt=$(medians 1 "${t[@]}")
+mi=$(medians 1 "${i[@]}")
+echo "bare_frame_ms: $(field 1 "${b[@]}" | tr '\n' ' ')"
+echo "text_frame_ms: $(field 1 "${t[@]}" | tr '\n' ' ')"
+echo "installer_ms: $(field 1 "${i[@]}" | tr '\n' ' ')"
 echo "bare_frame_median_ms=$mb"
 echo "text_frame_median_ms=$mt"
 echo "installer_median_ms=$mi"
-echo "startup_ratio_vs_bare_frame=$(awk -v i="$mi" -v b="$mb" 'BEGIN {printf "%.3f", i / b}')"
-echo "startup_ratio_vs_text_frame=$(awk -v i="$mi" -v t="$mt" 'BEGIN {printf "%.3f", i / t}')"
+echo "startup_ratio_vs_bare_frame=$(ratio "$mi" "$mb")"
+echo "startup_ratio_vs_text_frame=$(ratio "$mi" "$mt")"
+# The CPU time to the map: the same comparison, steadier where other work
+# shares the machine.
+ct=$(medians 2 "${t[@]}")
+ci=$(medians 2 "${i[@]}")
+ut=$(medians 3 "${t[@]}")
+ui=$(medians 3 "${i[@]}")
+echo "text_frame_cpu_median_ms=$ct ui_thread=$ut"
+echo "installer_cpu_median_ms=$ci ui_thread=$ui"
+echo "startup_cpu_ratio_vs_text_frame=$(ratio "$ci" "$ct")"
+echo "startup_ui_thread_cpu_ratio_vs_text_frame=$(ratio "$ui" "$ut")"

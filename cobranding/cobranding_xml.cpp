@@ -1,19 +1,18 @@
 #include "cobranding/cobranding_xml.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <climits>
 #include <memory>
 
 #include "cobranding/cobranding_tree.h"
+#include "cobranding/libxml2_library.h"
+#include "platform/warning_line.h"
 
 namespace mi::cobranding {
 
 namespace {
 
 struct TXmlDocFree {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+  void operator()(xmlDoc* doc) const { Xml2().freeDoc(doc); }
 };
 using TXmlDoc = std::unique_ptr<xmlDoc, TXmlDocFree>;
 
@@ -48,12 +47,16 @@ TXmlNode TreeOf(const xmlNode* element) {
 
 void ParseCobrandingXml(std::string_view document, TCobrandingFields& fields) {
   if (document.empty() || document.size() > static_cast<size_t>(INT_MAX)) return;
-  xmlInitParser();
+  if (const auto opened = OpenXml2(); !opened) {
+    // Once: the answer is kept, and the branding is read once per process.
+    platform::WriteWarningLine("The partner's branding could not be read: " + opened.Error().text);
+    return;
+  }
   // No XML_PARSE_NOENT (entities stay unexpanded), no DTD loading, no network.
   constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  TXmlDoc doc(xmlReadMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, kOptions));
+  TXmlDoc doc(Xml2().readMemory(document.data(), static_cast<int>(document.size()), nullptr, nullptr, kOptions));
   if (!doc) return;
-  const xmlNode* root = xmlDocGetRootElement(doc.get());
+  const xmlNode* root = Xml2().docGetRootElement(doc.get());
   if (root) ReadCobrandingFields(TreeOf(root), fields);
 }
 

@@ -71,7 +71,9 @@ TEST_F(AdFetchTest, TenFetchesOfOneBannerGiveTenEqualAdsWithTheSameTime) {
     const std::int64_t sent = std::stoll(query.find("cb")->second);
     EXPECT_GE(sent, before);
     EXPECT_LE(sent, after);
-    if (before == after) EXPECT_EQ(query.find("cb")->second, t);
+    if (before == after) {
+      EXPECT_EQ(query.find("cb")->second, t);
+    }
   }
 }
 
