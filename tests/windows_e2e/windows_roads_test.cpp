@@ -1,0 +1,418 @@
+// The Windows installer of build/windows under wine, driven from the Linux
+// side as a person would: maker-services serves the signed Windows setup on
+// the demo ports, xdotool clicks through the X windows wine makes, and the
+// demo programs' logs (in a folder both sides read) say what ran.
+#include <httplib.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "e2e/child_process.h"
+#include "e2e/shown_window.h"
+#include "app/core/wizard_layout.h"
+#include "mi/build_settings.h"
+#include "platform/png_decoder.h"
+#include "support/bounded_wait.h"
+#include "support/file_text.h"
+
+// Last: Xlib defines names (None, Bool) that gtest uses.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include "mi/test_paths.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+namespace layout = mi::app::layout;
+using mi::test::ReadWholeFile;
+using mi::test::TChildProcess;
+
+// The windows preset's build, beside this one.
+const std::string kWindowsBuild = MI_SOURCE_DIR "/build/windows";
+const std::string kWinePrefix = kWindowsBuild + "/wineprefix";
+const std::string kWineRun = MI_SOURCE_DIR "/scripts/wine-run.sh";
+const std::string kInstaller = kWindowsBuild + "/mini-installer.exe";
+const std::string kSignedSetup = kWindowsBuild + "/tools/merquill-setup.exe";
+const std::string kUnsignedSetup = kWindowsBuild + "/tools/demo-setup.exe";
+const std::string kPartnerLogo = MI_FIXTURES_DIR "/partner-logo.png";
+
+constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
+constexpr const char* kUpdateTitle = "Update - Merquill for Cartora";
+constexpr const char* kAppTitle = "Cartora Manager";
+// The programs of these tests, as wine names them in a process's command line.
+const char* const kOurPrograms[] = {"mini-installer", "Cartora_Manager.exe", "demo-app.exe", "demo-setup.exe",
+                                    "merquill-setup.exe", "branded-installer.exe"};
+
+// Client-area points of the wizard's controls: the middle of each, below the top area.
+struct TPoint {
+  int x, y;
+};
+constexpr TPoint Middle(const layout::TBox& box, int top) { return {box.x + box.width / 2, top + box.y + box.height / 2}; }
+constexpr TPoint kLicenseBox = Middle(layout::kLicenseBox, layout::kStartTopHeight);
+constexpr TPoint kServiceLevelBox = Middle(layout::kServiceLevelBox, layout::kStartTopHeight);
+constexpr TPoint kProceed = Middle(layout::kProceed, layout::kStartTopHeight);
+constexpr TPoint kDownloadCancel = Middle(layout::CancelBoxUnder(layout::kProgressBar), layout::kPictureTopHeight);
+// The update page's buttons sit a margin below its logo.
+constexpr TPoint kUpdateInstall = Middle(layout::kInstallUpdate, layout::kUpdateLogo.Bottom() + layout::kBottomMargin);
+
+int HttpPort() {
+  const std::string_view host = mi::settings::kSiteHost;
+  return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// "Z:\..." for a Linux path: wine's drive Z: is the root.
+std::string WinePath(const fs::path& path) {
+  std::string text = "Z:" + path.string();
+  std::replace(text.begin(), text.end(), '/', '\\');
+  return text;
+}
+
+template <class Pred>
+bool Eventually(Pred done, std::chrono::milliseconds timeout = 30s) {
+  return mi::test::WaitUntil(done, timeout, 100ms);
+}
+
+// Runs a Linux tool to its end; its exit code.
+std::optional<int> RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout = 60s) {
+  TChildProcess tool(argv, {}, TChildProcess::TOutput::StdoutAndStderr);
+  while (tool.ReadLine(timeout)) {
+  }
+  return tool.Wait(timeout);
+}
+
+// The analytics hits in the services' request log, in the order received.
+std::vector<std::string> CollectQueries(const std::string& log) {
+  std::vector<std::string> queries;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::string head = "POST /collect?";
+    if (line.rfind(head, 0) != 0) continue;
+    queries.push_back(line.substr(head.size(), line.rfind(' ') - head.size()));
+  }
+  return queries;
+}
+
+std::string EventQuery(const std::string& clientId, const std::string& action, const std::string& label) {
+  const std::string name = "Vantrelle%20Cartora%20mini-installer%20%5Bver.%202.7.0%20(Build:%2041)%5D";
+  return std::string("v=1&tid=") + mi::settings::kTrackingId + "&cid=" + clientId + "&t=event&uid=" + clientId +
+         "&aid=cartora_merquill&an=" + name + "&av=2.7.0.41&ec=" + name + "&ea=" + action + "&el=" + label +
+         "&ev=1";
+}
+
+// The pixels of a window's area as the X server has them, RGB.
+std::vector<std::uint8_t> ScreenPixels(unsigned long window, const layout::TBox& box) {
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) return {};
+  XImage* image = XGetImage(display.get(), window, box.x, box.y, box.width, box.height, AllPlanes, ZPixmap);
+  if (!image) return {};
+  auto channel = [](unsigned long pixel, unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return static_cast<std::uint8_t>((pixel >> shift) & mask);
+  };
+  std::vector<std::uint8_t> rgb;
+  for (int row = 0; row < box.height; ++row)
+    for (int col = 0; col < box.width; ++col) {
+      const unsigned long pixel = XGetPixel(image, col, row);
+      rgb.insert(rgb.end(), {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                             channel(pixel, image->blue_mask)});
+    }
+  XDestroyImage(image);
+  return rgb;
+}
+
+// Of the picture's opaque pixels, how many the screen shows within a step or
+// two per channel (the control may draw through a scaler), and how many there are.
+std::pair<int, int> OpaqueMatches(const std::vector<std::uint8_t>& rgb, const mi::platform::TRgbaPicture& picture) {
+  int opaque = 0, same = 0;
+  for (size_t i = 0; i < size_t{picture.width} * picture.height && i * 3 + 2 < rgb.size(); ++i) {
+    if (picture.rgba[i * 4 + 3] != 255) continue;
+    ++opaque;
+    bool near = true;
+    for (int c = 0; c < 3; ++c) near = near && std::abs(int{rgb[i * 3 + c]} - int{picture.rgba[i * 4 + c]}) <= 2;
+    if (near) ++same;
+  }
+  return {same, opaque};
+}
+
+class WindowsRoadsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
+    if (!fs::exists(kInstaller) || !fs::exists(kSignedSetup))
+      GTEST_SKIP() << "needs the Windows build (scripts/build.sh windows)";
+    home_ = fs::temp_directory_path() / ("windows-roads-" + std::to_string(getpid()));
+    fs::remove_all(home_);
+    fs::create_directories(DataFolder());
+    services_.emplace(std::vector<std::string>{MI_BUILD_DIR "/tools/maker-services/maker-services", "--setup-file",
+                                               kSignedSetup});
+    auto ready = services_->ReadLine(10s);
+    ASSERT_TRUE(ready && ready->rfind("maker-services ready", 0) == 0) << "maker-services did not start";
+  }
+
+  void TearDown() override {
+    EndOurWindowsPrograms();
+    installer_.reset();
+    services_.reset();
+    fs::remove_all(home_);
+  }
+
+  // Every wine process started for this test carries the test's mark in its
+  // environment (the Windows programs pass theirs on to what they start);
+  // those running one of our programs are ended, by process id. Wine's own
+  // processes of the shared prefix are left alone.
+  void EndOurWindowsPrograms() {
+    const std::string mark = "MI_WINDOWS_ROADS=" + std::to_string(getpid()) + '\0';
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = std::stoi(name);
+      if (pid == getpid()) continue;
+      if (ReadWholeFile(entry.path() / "environ").find(mark) == std::string::npos) continue;
+      const std::string commandLine = ReadWholeFile(entry.path() / "cmdline");
+      if (std::any_of(std::begin(kOurPrograms), std::end(kOurPrograms),
+                      [&](const char* program) { return commandLine.find(program) != std::string::npos; }))
+        ::kill(pid, SIGKILL);
+    }
+  }
+
+  fs::path DataFolder() const { return home_ / "data"; }
+  std::string Log(const char* name) const { return ReadWholeFile(DataFolder() / name); }
+
+  std::vector<std::string> WineEnvironment(std::vector<std::string> extra = {}) const {
+    extra.push_back("MI_WINDOWS_ROADS=" + std::to_string(getpid()));
+    extra.push_back("MI_DEMO_DATA=" + WinePath(DataFolder()));
+    return extra;
+  }
+  // A Windows program under wine in the windows build's prefix; its standard
+  // error comes as it is written, its standard output when it ends.
+  std::unique_ptr<TChildProcess> StartWindowsProgram(std::vector<std::string> argv,
+                                                     std::vector<std::string> environment = {}) const {
+    argv.insert(argv.begin(), {"/bin/bash", kWineRun, kWinePrefix});
+    return std::make_unique<TChildProcess>(argv, WineEnvironment(std::move(environment)),
+                                           TChildProcess::TOutput::StdoutAndStderr);
+  }
+  void StartInstaller(const std::string& program = kInstaller) { installer_ = StartWindowsProgram({program}); }
+  // The installer's output until a line holds `part`; what it said meanwhile goes to `said`.
+  bool InstallerSays(const std::string& part, std::chrono::milliseconds timeout = 90s) {
+    for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
+      auto line = installer_->ReadLine(1s);
+      if (!line) continue;
+      said_ += *line + "\n";
+      if (line->find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  void Control(const std::string& path, const httplib::Params& params) {
+    auto res = httplib::Client("127.0.0.1", HttpPort()).Post(path, params);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << path << ": " << res->body;
+  }
+  std::string ServicesLog() { return httplib::Client("127.0.0.1", HttpPort()).Get("/control/log")->body; }
+
+  // Wine and its first window can take many seconds on a busy machine.
+  static unsigned long FindWindow(const std::string& title) { return mi::test::FindShownWindow(title, 90s); }
+  static void ClickAt(unsigned long window, TPoint at) {
+    RunTool({"/usr/bin/xdotool", "mousemove", "--window", std::to_string(window), std::to_string(at.x),
+             std::to_string(at.y), "click", "1"});
+  }
+  // Presses the default button of a dialog: Yes in "Confirm", OK in "Warning".
+  static void PressReturnIn(const std::string& title) {
+    const unsigned long dialog = mi::test::FindShownWindow(title, 30s);
+    ASSERT_NE(dialog, 0u) << "no \"" << title << "\" box";
+    RunTool({"/usr/bin/xdotool", "windowactivate", "--sync", std::to_string(dialog)});
+    RunTool({"/usr/bin/xdotool", "key", "--window", std::to_string(dialog), "Return"});
+  }
+
+  void ProceedOnTheAgreementPage() {
+    const unsigned long wizard = FindWindow(kNormalTitle);
+    ASSERT_NE(wizard, 0u) << "the wizard did not show";
+    ClickAt(wizard, kLicenseBox);
+    ClickAt(wizard, kServiceLevelBox);
+    ClickAt(wizard, kProceed);
+  }
+
+  void InstallDemoApp() {
+    auto setup = StartWindowsProgram({kSignedSetup, "/VERYSILENT"});
+    ASSERT_EQ(setup->Wait(90s), 0) << Log("demo-setup.log");
+  }
+  fs::path InstalledApp() const { return DataFolder() / "Merquill Apps/Cartora Manager/Cartora_Manager.exe"; }
+
+  // A copy of the demo setup signed by a key of the test's own, under the expected signer's name.
+  std::string ForgedSetup() {
+    const fs::path pki = home_ / "other-pki";
+    fs::create_directories(pki);
+    const std::string key = (pki / "signer.key").string(), cert = (pki / "signer.pem").string();
+    const std::string forged = (home_ / "forged-setup.exe").string();
+    EXPECT_EQ(RunTool({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                       "-nodes", "-keyout", key, "-out", cert, "-days", "30", "-subj",
+                       std::string("/CN=") + mi::settings::kExpectedSigner, "-addext",
+                       "extendedKeyUsage=codeSigning"}),
+              0);
+    EXPECT_EQ(RunTool({"/usr/bin/osslsigncode", "sign", "-certs", cert, "-key", key, "-in", kUnsignedSetup, "-out",
+                       forged}),
+              0);
+    return forged;
+  }
+  // The signed setup with one byte of its code changed after signing.
+  std::string ChangedSetup() {
+    std::string bytes = ReadWholeFile(kSignedSetup);
+    bytes[bytes.size() / 3] ^= 0x01;
+    const std::string changed = (home_ / "changed-setup.exe").string();
+    std::ofstream(changed, std::ios::binary) << bytes;
+    return changed;
+  }
+
+  fs::path home_;
+  std::optional<TChildProcess> services_;
+  std::unique_ptr<TChildProcess> installer_;
+  std::string said_;
+};
+
+// Agreements, link request, download, check, the silent setup, the
+// application started from where the uninstall entry says; the road's
+// analytics hits, in their order.
+TEST_F(WindowsRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  EXPECT_EQ(installer_->Wait(120s), 0);
+
+  EXPECT_TRUE(Eventually([&] { return Count(Log("demo-app.log"), " started ") == 1; }, 60s)) << Log("demo-app.log");
+  EXPECT_NE(Log("demo-app.log").find("folder=\"" + WinePath(DataFolder()) + "\\Merquill Apps\\Cartora Manager\""),
+            std::string::npos)
+      << Log("demo-app.log");
+  EXPECT_EQ(Count(Log("demo-setup.log"), "exit=0"), 1) << Log("demo-setup.log");
+  const std::string requests = ServicesLog();
+  EXPECT_NE(requests.find("GET /merquill/action_processor.php?action=get_mini_download&product_id=255"),
+            std::string::npos)
+      << requests;
+  EXPECT_NE(requests.find("POST /download/merquill-setup.exe"), std::string::npos) << requests;
+
+  // The client id comes from the machine's WMI answers, which wine makes up:
+  // the same id in every hit, and the rest byte for byte.
+  const auto hits = CollectQueries(requests);
+  ASSERT_EQ(hits.size(), 3u) << requests;
+  const auto cidAt = hits[0].find("&cid=") + 5;
+  const std::string cid = hits[0].substr(cidAt, hits[0].find('&', cidAt) - cidAt);
+  EXPECT_GE(cid.size(), 104u) << "the installation id is 104 characters before encoding";
+  EXPECT_EQ(hits[0], EventQuery(cid, "atOpen", "Mini%20Installer"));
+  EXPECT_EQ(hits[1], EventQuery(cid, "atMiniInstaller", "User_received_download_link"));
+  EXPECT_EQ(hits[2], EventQuery(cid, "atMiniInstaller", "User_downloaded_QX_success"));
+}
+
+// The application starts the installer with its window; 1221 comes after the
+// check, the setup only once the (slow) application has closed, and the
+// application starts again.
+TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne) {
+  InstallDemoApp();
+  auto running = StartWindowsProgram({InstalledApp().string(), "--update-now"}, {"DEMO_APP_CLOSE_DELAY_MS=3000"});
+  const unsigned long updatePage = FindWindow(kUpdateTitle);
+  ASSERT_NE(updatePage, 0u) << "the update page did not show";
+  EXPECT_NE(Log("demo-app.log").find("\"/update\""), std::string::npos) << Log("demo-app.log");
+  ClickAt(updatePage, kUpdateInstall);
+
+  ASSERT_TRUE(Eventually([&] { return Log("demo-app.log").find("closing on 1221") != std::string::npos; }, 90s))
+      << Log("demo-app.log");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(Count(Log("demo-setup.log"), "exit=0"), 1) << "the setup started while the application was still open";
+  EXPECT_EQ(running->Wait(30s), 0) << "the running application did not close on 1221";
+  EXPECT_TRUE(Eventually([&] { return Count(Log("demo-app.log"), " started ") == 2; }, 90s)) << Log("demo-app.log");
+  EXPECT_EQ(Count(Log("demo-setup.log"), "exit=0"), 2) << Log("demo-setup.log");
+}
+
+// Setups that must not run: unsigned, signed by another key under the
+// expected name, changed after signing. Each time a warning, back on the
+// start page, and nothing run.
+TEST_F(WindowsRoadsTest, RefusedSetupsWarnAndRunNothing) {
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"unsigned", kUnsignedSetup},
+      {"wrong signer", ForgedSetup()},
+      {"changed byte", ChangedSetup()},
+  };
+  StartInstaller();
+  bool first = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Control("/control/download", {{"file", c.file}});
+    if (first) {
+      ProceedOnTheAgreementPage();
+    } else {
+      // The boxes stay ticked on the start page.
+      ClickAt(FindWindow(kNormalTitle), kProceed);
+    }
+    first = false;
+    EXPECT_TRUE(InstallerSays("warning: The downloaded setup failed verification")) << said_;
+    PressReturnIn("Warning");
+    EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
+    EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log")) << "the setup ran: " << Log("demo-setup.log");
+  }
+  EXPECT_EQ(Count(ServicesLog(), "POST /download/"), 3);
+}
+
+TEST_F(WindowsRoadsTest, ConfirmedCancelDuringTheDownloadEndsTheInstaller) {
+  Control("/control/download", {{"rate", "20000"}});
+  StartInstaller();
+  ProceedOnTheAgreementPage();
+  ASSERT_TRUE(Eventually([&] { return ServicesLog().find("POST /download/") != std::string::npos; }, 90s));
+
+  ClickAt(FindWindow(kNormalTitle), kDownloadCancel);
+  PressReturnIn("Confirm");
+  EXPECT_EQ(installer_->Wait(30s), 0);
+  EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log"));
+}
+
+// The partner's copy of the signed installer: still a valid signature, and
+// the partner's logo where the wizard shows its logo.
+TEST_F(WindowsRoadsTest, BrandedCopyOfTheSignedInstallerShowsThePartnerLogo) {
+  const std::string pki = mi::settings::kDemoPkiDir;
+  const std::string signedInstaller = (home_ / "mini-installer.exe").string();
+  const std::string branded = (home_ / "branded-installer.exe").string();
+  ASSERT_EQ(RunTool({"/usr/bin/osslsigncode", "sign", "-certs", pki + "/codesign-signer.pem", "-key",
+                     pki + "/codesign-signer.key", "-in", kInstaller, "-out", signedInstaller}),
+            0);
+  ASSERT_EQ(RunTool({MI_BUILD_DIR "/tools/cobrand/cobrand", "--company-name", "Acme & Co", "--cobrand-id", "acme-7",
+                     "--logo", kPartnerLogo, signedInstaller, branded}),
+            0);
+  EXPECT_EQ(RunTool({"/usr/bin/osslsigncode", "verify", "-CAfile", pki + "/codesign-ca.pem", "-in", branded}), 0)
+      << "the branded copy's signature no longer verifies";
+
+  const auto partner = mi::platform::DecodePng(ReadWholeFile(kPartnerLogo));
+  ASSERT_TRUE(partner);
+  StartInstaller(branded);
+  const unsigned long wizard = FindWindow(kNormalTitle);
+  ASSERT_NE(wizard, 0u) << "the wizard did not show";
+  std::pair<int, int> matches{0, 0};
+  // The logo may be drawn after the window maps.
+  Eventually(
+      [&] {
+        matches = OpaqueMatches(ScreenPixels(wizard, layout::kLogo), *partner);
+        return matches.second > 1000 && matches.first == matches.second;
+      },
+      20s);
+  EXPECT_GT(matches.second, 1000);
+  EXPECT_EQ(matches.first, matches.second) << "pixels that differ from the partner's logo";
+}
+
+}  // namespace
