@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/base_main_form.h"
-#include "app/core/window_handle.h"
+#include "app/core/wizard_texts.h"
 #include "mi/build_settings.h"
 #include "platform/registry.h"
 #include "platform/sealed_image.h"
@@ -102,7 +102,8 @@ void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::
 void TfmBaseMainForm::btUpdateUpdateBottomClick() {
   // The application is asked to close once the new setup has passed its
   // check, so a failed download leaves it running.
-  RunInstallSequence(ParamStr(2), false, ParseWindowHandle(ParamStr(4)));
+  const TUpdateRequest update = UpdateRequestFrom(params_);
+  RunInstallSequence(update.address, false, update.windowId);
 }
 
 void TfmBaseMainForm::StopRunningDownload() {

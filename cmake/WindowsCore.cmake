@@ -20,10 +20,21 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/credentials_question.cpp
   app/core/download_link_flow.cpp
   app/core/install_sequence.cpp
+  app/core/launch_mode.cpp
+  app/core/product_values.cpp
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  app/core/wizard_texts.cpp
   app/core/wizard_view.cpp
+  app/win32/dpi_scale.cpp
+  app/win32/guarded_procedure.cpp
+  app/win32/hint_balloon.cpp
+  app/win32/main_window.cpp
+  app/win32/percent_bar.cpp
+  app/win32/window_flows.cpp
+  app/win32/wizard_fonts.cpp
+  app/win32/wizard_pages.cpp
   cobranding/cobranding_block.cpp
   cobranding/cobranding_tree.cpp
   cobranding/installer_cobranding.cpp
