@@ -90,7 +90,10 @@ suites() { # preset, ctest arguments...
 
 make_wine_prefix() {
   wine_prefix_start=$SECONDS
-  scripts/wine-run.sh "$PWD/build/windows/wineprefix" >"$logs/wineboot.log" 2>&1 &
+  # The installer's roads have a prefix of their own: each of them ends its
+  # wine session.
+  { scripts/wine-run.sh "$PWD/build/windows/wineprefix" &&
+    scripts/wine-run.sh "$PWD/build/windows/wineprefix-roads"; } >"$logs/wineboot.log" 2>&1 &
   wine_prefix_pid=$!
 }
 wait_for_wine_prefix() {

@@ -15,7 +15,8 @@ if [ "${1:-}" != "--on-display" ]; then
 fi
 
 mkdir -p docs
-prefix=$PWD/build/windows/wineprefix
+# A prefix of its own, whose wine session it may end.
+prefix=$PWD/build/windows/wineprefix-screenshots
 title="Merquill for Cartora Installation"
 run=$(mktemp -d)
 installer_pid=""
@@ -30,28 +31,34 @@ stop_installer() {
 }
 cleanup() {
   stop_installer
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   [ -n "$services_pid" ] && kill "$services_pid" 2>/dev/null || true
   rm -rf "$run"
 }
 trap cleanup EXIT
 
 # Starts the installer with the given arguments; sets installer_pid and window.
+# Under wine it now and then never shows its window (its hardware id's WMI
+# query does not return): then the session ends and it starts again.
 start() { # title, arguments...
   local shown=$1
   shift
-  MI_DEMO_DATA="Z:${run//\//\\}" scripts/wine-run.sh "$prefix" build/windows/mini-installer.exe "$@" &
-  installer_pid=$!
   window=""
-  # wine's first start in a prefix takes a while
-  for _ in $(seq 1 600); do
-    window=$(xdotool search --onlyvisible --name "^$shown\$" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
+  for attempt in 1 2 3; do
+    MI_DEMO_DATA="Z:${run//\//\\}" scripts/wine-run.sh "$prefix" build/windows/mini-installer.exe "$@" &
+    installer_pid=$!
+    # wine's first start in a prefix makes it, which takes a while
+    for _ in $(seq 1 900); do
+      window=$(xdotool search --onlyvisible --name "^$shown\$" 2>/dev/null | head -n1 || true)
+      [ -n "$window" ] && return 0
+      sleep 0.1
+    done
+    echo "screenshots: no wizard window after 90 s (attempt $attempt)" >&2
+    stop_installer
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
   done
-  if [ -z "$window" ]; then
-    echo "screenshots: the wizard did not show" >&2
-    exit 1
-  fi
+  echo "screenshots: the wizard did not show" >&2
+  exit 1
 }
 shoot() {
   sleep 1  # let it paint

@@ -2,8 +2,9 @@
 // side as a person would: maker-services serves the signed Windows setup on
 // the demo ports, xdotool clicks through the X windows wine makes, and the
 // demo programs' logs (in a folder both sides read) say what ran.
+#include <fcntl.h>
 #include <httplib.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -40,7 +43,10 @@ using mi::test::TChildProcess;
 
 // The windows preset's build, beside this one.
 const std::string kWindowsBuild = MI_SOURCE_DIR "/build/windows";
-const std::string kWinePrefix = kWindowsBuild + "/wineprefix";
+// A prefix of the roads' own: each test ends its wine session, whose desktop
+// process belongs to the display it was started on, without touching the
+// windows build's test programs in theirs.
+const std::string kWinePrefix = kWindowsBuild + "/wineprefix-roads";
 const std::string kWineRun = MI_SOURCE_DIR "/scripts/wine-run.sh";
 const std::string kInstaller = kWindowsBuild + "/mini-installer.exe";
 const std::string kSignedSetup = kWindowsBuild + "/tools/merquill-setup.exe";
@@ -50,10 +56,6 @@ const std::string kPartnerLogo = MI_FIXTURES_DIR "/partner-logo.png";
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
 constexpr const char* kUpdateTitle = "Update - Merquill for Cartora";
 constexpr const char* kAppTitle = "Cartora Manager";
-// The programs of these tests, as wine names them in a process's command line.
-const char* const kOurPrograms[] = {"mini-installer", "Cartora_Manager.exe", "demo-app.exe", "demo-setup.exe",
-                                    "merquill-setup.exe", "branded-installer.exe"};
-
 // Client-area points of the wizard's controls: the middle of each, below the top area.
 struct TPoint {
   int x, y;
@@ -62,7 +64,10 @@ constexpr TPoint Middle(const layout::TBox& box, int top) { return {box.x + box.
 constexpr TPoint kLicenseBox = Middle(layout::kLicenseBox, layout::kStartTopHeight);
 constexpr TPoint kServiceLevelBox = Middle(layout::kServiceLevelBox, layout::kStartTopHeight);
 constexpr TPoint kProceed = Middle(layout::kProceed, layout::kStartTopHeight);
-constexpr TPoint kDownloadCancel = Middle(layout::CancelBoxUnder(layout::kProgressBar), layout::kPictureTopHeight);
+// The download page's top area grows when the promotion shows its first
+// picture; its cancel button keeps its place above the window's bottom edge.
+constexpr layout::TBox kDownloadCancelBox = layout::CancelBoxUnder(layout::kProgressBar);
+constexpr int kDownloadCancelAboveBottom = layout::kBottomMargin + kDownloadCancelBox.height / 2;
 // The update page's buttons sit a margin below its logo.
 constexpr TPoint kUpdateInstall = Middle(layout::kInstallUpdate, layout::kUpdateLogo.Bottom() + layout::kBottomMargin);
 
@@ -138,6 +143,14 @@ std::vector<std::uint8_t> ScreenPixels(unsigned long window, const layout::TBox&
   return rgb;
 }
 
+// The height of a window's client area (wine's X window for it).
+int ClientHeight(unsigned long window) {
+  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  XWindowAttributes attributes{};
+  if (!display || !XGetWindowAttributes(display.get(), window, &attributes)) return 0;
+  return attributes.height;
+}
+
 // Of the picture's opaque pixels, how many the screen shows within a step or
 // two per channel (the control may draw through a scaler), and how many there are.
 std::pair<int, int> OpaqueMatches(const std::vector<std::uint8_t>& rgb, const mi::platform::TRgbaPicture& picture) {
@@ -158,6 +171,13 @@ class WindowsRoadsTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
     if (!fs::exists(kInstaller) || !fs::exists(kSignedSetup))
       GTEST_SKIP() << "needs the Windows build (scripts/build.sh windows)";
+    // The demo ports are the machine's: other checkouts' tests, screenshots and
+    // benchmarks take this lock for them too.
+    portsLock_ = ::open("/tmp/mi-demo-ports.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(portsLock_, 0);
+    ASSERT_TRUE(Eventually([&] { return ::flock(portsLock_, LOCK_EX | LOCK_NB) == 0; }, 240s))
+        << "the demo ports stayed taken";
+    EndWineSession();
     home_ = fs::temp_directory_path() / ("windows-roads-" + std::to_string(getpid()));
     fs::remove_all(home_);
     fs::create_directories(DataFolder());
@@ -168,37 +188,28 @@ class WindowsRoadsTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    EndOurWindowsPrograms();
+    EndWineSession();
     installer_.reset();
     services_.reset();
-    fs::remove_all(home_);
+    if (!home_.empty()) fs::remove_all(home_);
+    if (portsLock_ >= 0) ::close(portsLock_);
   }
 
-  // Every wine process started for this test carries the test's mark in its
-  // environment (the Windows programs pass theirs on to what they start);
-  // those running one of our programs are ended, by process id. Wine's own
-  // processes of the shared prefix are left alone.
-  void EndOurWindowsPrograms() {
-    const std::string mark = "MI_WINDOWS_ROADS=" + std::to_string(getpid()) + '\0';
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const pid_t pid = std::stoi(name);
-      if (pid == getpid()) continue;
-      if (ReadWholeFile(entry.path() / "environ").find(mark) == std::string::npos) continue;
-      const std::string commandLine = ReadWholeFile(entry.path() / "cmdline");
-      if (std::any_of(std::begin(kOurPrograms), std::end(kOurPrograms),
-                      [&](const char* program) { return commandLine.find(program) != std::string::npos; }))
-        ::kill(pid, SIGKILL);
-    }
+  // Ends every process of the roads' prefix: the programs a test started,
+  // and a session left from another display.
+  static void EndWineSession() {
+    if (!fs::exists(kWinePrefix)) return;
+    const std::string prefix = "WINEPREFIX=" + kWinePrefix;
+    TChildProcess kill({"/usr/bin/wineserver", "-k"}, {prefix});
+    kill.Wait(30s);
+    TChildProcess gone({"/usr/bin/wineserver", "-w"}, {prefix});
+    gone.Wait(30s);
   }
 
   fs::path DataFolder() const { return home_ / "data"; }
   std::string Log(const char* name) const { return ReadWholeFile(DataFolder() / name); }
 
   std::vector<std::string> WineEnvironment(std::vector<std::string> extra = {}) const {
-    extra.push_back("MI_WINDOWS_ROADS=" + std::to_string(getpid()));
     extra.push_back("MI_DEMO_DATA=" + WinePath(DataFolder()));
     return extra;
   }
@@ -210,7 +221,27 @@ class WindowsRoadsTest : public ::testing::Test {
     return std::make_unique<TChildProcess>(argv, WineEnvironment(std::move(environment)),
                                            TChildProcess::TOutput::StdoutAndStderr);
   }
-  void StartInstaller(const std::string& program = kInstaller) { installer_ = StartWindowsProgram({program}); }
+  // Starts a program that shows the wizard, and waits for the wizard. Under
+  // wine the installer now and then never shows it: its main thread waits for
+  // the hardware id, whose WMI query does not return. That is said on the
+  // test's output, and the session and the program start again, twice at most.
+  unsigned long StartShowingWizard(const std::function<std::unique_ptr<TChildProcess>()>& start,
+                                   const std::string& title) {
+    for (int attempt = 1;; ++attempt) {
+      std::unique_ptr<TChildProcess> started = start();
+      if (const unsigned long window = mi::test::FindShownWindow(title, 45s); window || attempt == 3) {
+        installer_ = std::move(started);
+        return window;
+      }
+      std::cerr << "windows roads: no \"" << title << "\" window after 45 s (attempt " << attempt
+                << "), starting again\n";
+      started.reset();
+      EndWineSession();
+    }
+  }
+  unsigned long StartInstaller(const std::string& program = kInstaller) {
+    return StartShowingWizard([&] { return StartWindowsProgram({program}); }, kNormalTitle);
+  }
   // The installer's output until a line holds `part`; what it said meanwhile goes to `said`.
   bool InstallerSays(const std::string& part, std::chrono::milliseconds timeout = 90s) {
     for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
@@ -282,6 +313,7 @@ class WindowsRoadsTest : public ::testing::Test {
     return changed;
   }
 
+  int portsLock_ = -1;
   fs::path home_;
   std::optional<TChildProcess> services_;
   std::unique_ptr<TChildProcess> installer_;
@@ -292,7 +324,7 @@ class WindowsRoadsTest : public ::testing::Test {
 // application started from where the uninstall entry says; the road's
 // analytics hits, in their order.
 TEST_F(WindowsRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
-  StartInstaller();
+  ASSERT_NE(StartInstaller(), 0u) << "the wizard did not show";
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(120s), 0);
 
@@ -324,9 +356,15 @@ TEST_F(WindowsRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
 // application starts again.
 TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne) {
   InstallDemoApp();
-  auto running = StartWindowsProgram({InstalledApp().string(), "--update-now"}, {"DEMO_APP_CLOSE_DELAY_MS=3000"});
-  const unsigned long updatePage = FindWindow(kUpdateTitle);
+  // The application's runner ends with the application; the installer it started runs on.
+  const unsigned long updatePage = StartShowingWizard(
+      [&] {
+        return StartWindowsProgram({InstalledApp().string(), "--update-now"}, {"DEMO_APP_CLOSE_DELAY_MS=3000"});
+      },
+      kUpdateTitle);
   ASSERT_NE(updatePage, 0u) << "the update page did not show";
+  std::unique_ptr<TChildProcess> running = std::move(installer_);
+  const int starts = Count(Log("demo-app.log"), " started ");
   EXPECT_NE(Log("demo-app.log").find("\"/update\""), std::string::npos) << Log("demo-app.log");
   ClickAt(updatePage, kUpdateInstall);
 
@@ -335,7 +373,8 @@ TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
   std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(Count(Log("demo-setup.log"), "exit=0"), 1) << "the setup started while the application was still open";
   EXPECT_EQ(running->Wait(30s), 0) << "the running application did not close on 1221";
-  EXPECT_TRUE(Eventually([&] { return Count(Log("demo-app.log"), " started ") == 2; }, 90s)) << Log("demo-app.log");
+  EXPECT_TRUE(Eventually([&] { return Count(Log("demo-app.log"), " started ") == starts + 1; }, 90s))
+      << Log("demo-app.log");
   EXPECT_EQ(Count(Log("demo-setup.log"), "exit=0"), 2) << Log("demo-setup.log");
 }
 
@@ -351,7 +390,7 @@ TEST_F(WindowsRoadsTest, RefusedSetupsWarnAndRunNothing) {
       {"wrong signer", ForgedSetup()},
       {"changed byte", ChangedSetup()},
   };
-  StartInstaller();
+  ASSERT_NE(StartInstaller(), 0u) << "the wizard did not show";
   bool first = true;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -373,11 +412,12 @@ TEST_F(WindowsRoadsTest, RefusedSetupsWarnAndRunNothing) {
 
 TEST_F(WindowsRoadsTest, ConfirmedCancelDuringTheDownloadEndsTheInstaller) {
   Control("/control/download", {{"rate", "20000"}});
-  StartInstaller();
+  ASSERT_NE(StartInstaller(), 0u) << "the wizard did not show";
   ProceedOnTheAgreementPage();
   ASSERT_TRUE(Eventually([&] { return ServicesLog().find("POST /download/") != std::string::npos; }, 90s));
 
-  ClickAt(FindWindow(kNormalTitle), kDownloadCancel);
+  const unsigned long wizard = FindWindow(kNormalTitle);
+  ClickAt(wizard, {kDownloadCancelBox.x + kDownloadCancelBox.width / 2, ClientHeight(wizard) - kDownloadCancelAboveBottom});
   PressReturnIn("Confirm");
   EXPECT_EQ(installer_->Wait(30s), 0);
   EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log"));
@@ -400,8 +440,7 @@ TEST_F(WindowsRoadsTest, BrandedCopyOfTheSignedInstallerShowsThePartnerLogo) {
 
   const auto partner = mi::platform::DecodePng(ReadWholeFile(kPartnerLogo));
   ASSERT_TRUE(partner);
-  StartInstaller(branded);
-  const unsigned long wizard = FindWindow(kNormalTitle);
+  const unsigned long wizard = StartInstaller(branded);
   ASSERT_NE(wizard, 0u) << "the wizard did not show";
   std::pair<int, int> matches{0, 0};
   // The logo may be drawn after the window maps.
