@@ -4,7 +4,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "analytics/tracker.h"
 #include "app/core/launch_mode.h"
@@ -279,12 +281,16 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
       return true;
     }
     if (IsPushButton(focused) && ::IsWindowEnabled(focused)) {
-      // As the dialog manager does: the button's owner hears a click, and
-      // the button itself only the key's release (the cancel hook acts on it).
-      ::SendMessageW(::GetParent(focused), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focused), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(focused));
+      // A click the button itself makes: its own release handling, and so
+      // a cancel hook, runs after the owner's handler has asked the user.
+      // The key's release goes to the confirmation box the click shows.
+      ::SendMessageW(focused, BM_CLICK, 0, 0);
       return true;
     }
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+    MoveFocus(msg.hwnd, ::GetKeyState(VK_SHIFT) < 0);
+    return true;
   }
   // Tab and the arrows between the controls that are tab stops.
   return ::IsDialogMessageW(window_, &msg) != FALSE;
@@ -298,7 +304,25 @@ void TMainWindow::ProceedOrMoveOn(HWND box) {
     return;
   }
   HideHint();
-  if (HWND next = ::GetNextDlgTabItem(window_, box, FALSE)) ::SetFocus(next);
+  MoveFocus(box, false);
+}
+
+void TMainWindow::MoveFocus(HWND from, bool backwards) {
+  // The tab stops of the page on show, in their creation order, round.
+  HWND page = from == window_ ? Page(bottom_) : ::GetParent(from);
+  std::vector<HWND> stops;
+  for (HWND control = ::GetWindow(page, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(control);
+  }
+  if (stops.empty()) return;
+  const auto at = std::find(stops.begin(), stops.end(), from);
+  std::size_t next = 0;
+  if (at != stops.end()) {
+    const std::size_t index = static_cast<std::size_t>(at - stops.begin());
+    next = backwards ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+  }
+  ::SetFocus(stops[next]);
 }
 
 bool TMainWindow::ValidateAgreements() {

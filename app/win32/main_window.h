@@ -161,6 +161,8 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
   void ProceedOrMoveOn(HWND box);
+  // Tab and Shift+Tab: the next or previous tab stop of the page.
+  void MoveFocus(HWND from, bool backwards);
   void OpenReleaseNotes();
   void RunLater(std::function<void()> work);
 
