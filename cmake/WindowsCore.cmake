@@ -24,6 +24,8 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/warning_text.cpp
   app/core/window_handle.cpp
   app/core/wizard_view.cpp
+  app/win32/picture_control.cpp
+  app/win32/window_procedure_guard.cpp
   cobranding/cobranding_block.cpp
   cobranding/cobranding_tree.cpp
   cobranding/installer_cobranding.cpp
