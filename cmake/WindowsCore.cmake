@@ -24,6 +24,9 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/warning_text.cpp
   app/core/window_handle.cpp
   app/core/wizard_view.cpp
+  app/win32/centre_over_owner.cpp
+  app/win32/credentials_dialog.cpp
+  app/win32/dialog_template.cpp
   app/win32/picture_control.cpp
   app/win32/window_procedure_guard.cpp
   cobranding/cobranding_block.cpp
