@@ -24,6 +24,7 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/warning_text.cpp
   app/core/window_handle.cpp
   app/core/wizard_view.cpp
+  app/win32/agreement_viewer.cpp
   app/win32/centre_over_owner.cpp
   app/win32/credentials_dialog.cpp
   app/win32/dialog_template.cpp
