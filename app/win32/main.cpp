@@ -13,9 +13,11 @@
 
 #include "analytics/hardware_id_prefetch.h"
 #include "analytics/tracker.h"
+#include "app/win32/credentials_dialog.h"
 #include "app/win32/main_window.h"
 #include "cobranding/installer_cobranding.h"
 #include "diag/version_text.h"
+#include "net/credentials.h"
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
@@ -72,10 +74,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   mi::platform::SetUiLoop(loop->get());
   // The ad fetch belongs to the process and starts once the window is up.
   mi::promo::GetAddsDownloader();
-  // TODO(h-wparts): net::SetCredentialsPrompt(&mi::app::AskForCredentials)
-  // once the login dialog is in.
-  // What a user typed for a login lives in memory only and is wiped as the
-  // process ends.
+  // A 401 or 407 asks the user; what they give lives in memory only and is
+  // wiped as the process ends.
+  mi::net::SetCredentialsPrompt(&mi::app::AskForCredentials);
   mi::platform::SetProcessEnder([](int exitCode) {
     mi::net::ForgetAllCredentials();
     std::fflush(nullptr);

@@ -12,9 +12,11 @@
 #include "app/core/launch_mode.h"
 #include "app/core/warning_text.h"
 #include "app/win32/dpi_scale.h"
-#include "app/win32/guarded_procedure.h"
+#include "app/win32/guarded_result.h"
 #include "app/win32/hint_balloon.h"
+#include "app/win32/agreement_viewer.h"
 #include "app/win32/percent_bar.h"
+#include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
 #include "diag/exception_handler.h"
@@ -162,6 +164,8 @@ platform::TStatus TMainWindow::Create() {
   releaseNotesAddress_ = mi::app::ReleaseNotesAddress(product_.productSiteUrl, product_.setupProductCode);
   ::SetWindowTextW(lUpdateMainLabel, platform::Widen(headline_).c_str());
   LayOut();
+  // The logo of the first page now; every logo control shows it.
+  LoadLogos();
   if (updateMode_) {
     ShowTopPage(TTopPage::kUpdate);
     ShowBottomPage(TBottomPage::kUpdateBottom);
@@ -237,11 +241,11 @@ void TMainWindow::OnCommand(int id, int code) {
       break;
     case kIdLicenseLink:
       HideHint();
-      // TODO(h-wparts): ShowLicenseAgreement(window_) once the viewer is in.
+      ShowLicenseAgreement(window_);
       break;
     case kIdServiceLevelLink:
       HideHint();
-      // TODO(h-wparts): ShowServiceLevelAgreement(window_) once the viewer is in.
+      ShowServiceLevelAgreement(window_);
       break;
     case kIdReleaseNotes:
       OpenReleaseNotes();

@@ -21,6 +21,7 @@ namespace mi::app {
 
 class THintBalloon;
 class TPercentBar;
+class TPictureControl;
 class TWizardFonts;
 
 // The areas' pages: the top area shows one, the bottom area one below it.
@@ -125,6 +126,11 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   HWND Page(TTopPage page) const { return topPages_[static_cast<int>(page)]; }
   HWND Page(TBottomPage page) const { return bottomPages_[static_cast<int>(page)]; }
   const TPercentBar& ProgressBar() const { return *prMain_; }
+  TPictureControl* iMainLogo = nullptr;
+  TPictureControl* iLogoProgress = nullptr;
+  TPictureControl* Image2 = nullptr;
+  TPictureControl* PromoImage = nullptr;
+  TPictureControl* imgOnlineAdds = nullptr;
 
  protected:
   // The link request, which a window for tests may replace.
@@ -154,6 +160,8 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
                   layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
   HWND AddLabel(HWND page, const std::string& text, layout::TPlace place, layout::TTextStyle style);
   HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id, layout::TTextStyle style);
+  TPictureControl* AddPicture(HWND page, layout::TBox box, const char* name);
+  void LoadLogos();
   void LayOut();
   void OnDpiChanged(int dpi, const RECT& suggested);
 
@@ -187,6 +195,11 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   TBottomPage bottom_ = TBottomPage::kInput;
   std::vector<TPlaced> placed_;
   std::unique_ptr<TPercentBar> prMain_;
+  struct TPlacedPicture {
+    std::unique_ptr<TPictureControl> control;
+    layout::TBox box;
+  };
+  std::vector<TPlacedPicture> pictures_;
   std::unique_ptr<platform::TWin32CancelButton> cancelButton_;
   std::unique_ptr<platform::TWin32CancelButton> marqueeCancelButton_;
   std::unique_ptr<THintBalloon> hint_;

@@ -13,7 +13,7 @@
 #include "app/core/wizard_texts.h"
 #include "app/win32/hint_balloon.h"
 #include "app/win32/main_window.h"
-#include "dialog_answerer.h"
+#include "support/modal_dialog_watch.h"
 #include "net/cancel_hook.h"
 #include "platform/app_exception_event.h"
 #include "platform/process_exit.h"
@@ -26,8 +26,32 @@ namespace {
 using mi::app::TBottomPage;
 using mi::app::TMainWindow;
 using mi::app::TTopPage;
-using mi::test::TDialogAnswerer;
-using Seen = std::vector<TDialogAnswerer::TSeen>;
+using mi::test::TModalDialogWatch;
+
+// A message box as the user saw it.
+struct TSeen {
+  std::wstring caption;
+  std::wstring text;
+  bool operator==(const TSeen&) const = default;
+};
+using Seen = std::vector<TSeen>;
+
+// Answers the next message box with the button answer, noting what it said.
+class TAnswer {
+ public:
+  TAnswer(int answer)
+      : watch_([this, answer](HWND box) {
+          seen_.push_back({TModalDialogWatch::WindowText(box), TModalDialogWatch::WindowText(::GetDlgItem(box, 0xFFFF))});
+          ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        }) {}
+  const Seen& Boxes() const { return seen_; }
+
+ private:
+  Seen seen_;
+  TModalDialogWatch watch_;
+};
+
+std::wstring Wide(const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
 
 // One loop for the whole program: the ad fetch and the tracker may post to
 // it after a test's window has gone.
@@ -193,7 +217,6 @@ TEST_F(WizardWindowTest, ANewDpiScalesTheWholeLayout) {
 
 TEST_F(WizardWindowTest, TheCancelHookActsAfterTheConfirmationOnRealInput) {
   Make();
-  TDialogAnswerer answerer;
   struct {
     const char* input;
     std::function<void(WizardWindowTest&, HWND)> press;
@@ -208,17 +231,16 @@ TEST_F(WizardWindowTest, TheCancelHookActsAfterTheConfirmationOnRealInput) {
   window_->ShowPage(mi::app::TWizardPage::kProgress);
   for (const auto& c : cases) {
     window_->SetCancelPressed(false);
-    answerer.Forget();
-    answerer.Plan({c.answer});
+    TAnswer answer(c.answer);
     int cancels = 0;
     mi::net::TCancelHook hook;
     hook.Install(window_->CancelButton(), [&] { ++cancels; });
     ::SetFocus(window_->btCancel);
     c.press(*this, window_->btCancel);
-    EXPECT_TRUE(PumpUntil([&] { return !answerer.Seen().empty(); })) << c.input;
+    EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); })) << c.input;
     Pump(std::chrono::milliseconds(200));
     hook.Restore();
-    EXPECT_EQ(answerer.Seen(), (Seen{{"Confirm", mi::app::kCancelQuestion}})) << c.input;
+    EXPECT_EQ(answer.Boxes(), (Seen{{L"Confirm", Wide(mi::app::kCancelQuestion)}})) << c.input;
     EXPECT_EQ(cancels, c.cancelled ? 1 : 0) << c.input;
     EXPECT_EQ(window_->CancelPressed(), c.cancelled) << c.input;
   }
@@ -253,8 +275,6 @@ TEST_F(WizardWindowTest, ProceedHintsAtTheFirstUntickedBoxOnly) {
 
 TEST_F(WizardWindowTest, EnterOnABoxMovesOnUntilBothAreTickedThenProceeds) {
   Make();
-  TDialogAnswerer answerer;
-  answerer.Plan({IDOK});
   int requests = 0;
   window_->request = [&](bool& failed, std::string& reply) {
     ++requests;
@@ -274,17 +294,17 @@ TEST_F(WizardWindowTest, EnterOnABoxMovesOnUntilBothAreTickedThenProceeds) {
   EXPECT_FALSE(window_->Hint().IsShowing());
 
   Tick(window_->chkAgreeWithLevelAgreement);
+  TAnswer answer(IDOK);
   PostKey(window_->chkAgreeWithLevelAgreement, VK_RETURN);
-  EXPECT_TRUE(PumpUntil([&] { return !answerer.Seen().empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
   EXPECT_EQ(requests, 1);
-  EXPECT_EQ(answerer.Seen(), (Seen{{"Warning", "The service cannot be reached"}}));
+  EXPECT_EQ(answer.Boxes(), (Seen{{L"Warning", L"The service cannot be reached"}}));
   EXPECT_EQ(window_->ActiveBottomPage(), TBottomPage::kInput);
 }
 
 TEST_F(WizardWindowTest, EnterOnProceedPressesIt) {
   Make();
-  TDialogAnswerer answerer;
-  answerer.Plan({IDOK});
+  TAnswer answer(IDOK);
   int requests = 0;
   window_->request = [&](bool& failed, std::string& reply) {
     ++requests;
@@ -295,26 +315,24 @@ TEST_F(WizardWindowTest, EnterOnProceedPressesIt) {
   Tick(window_->chkAgreeWithLevelAgreement);
   ::SetFocus(window_->btDownload);
   PostKey(window_->btDownload, VK_RETURN);
-  EXPECT_TRUE(PumpUntil([&] { return !answerer.Seen().empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
   EXPECT_EQ(requests, 1);
-  EXPECT_EQ(answerer.Seen(), (Seen{{"Warning", "No link today"}}));
+  EXPECT_EQ(answer.Boxes(), (Seen{{L"Warning", L"No link today"}}));
 }
 
 TEST_F(WizardWindowTest, EscapeAsksBeforeTheWindowCloses) {
   Make();
-  TDialogAnswerer answerer;
   struct {
     int answer;
     std::vector<int> exits;
   } cases[] = {{IDNO, {}}, {IDYES, {0}}};
   for (const auto& c : cases) {
-    answerer.Forget();
-    answerer.Plan({c.answer});
+    TAnswer answer(c.answer);
     exits_.clear();
     PostKey(window_->chkAgreeWithLicense, VK_ESCAPE);
-    EXPECT_TRUE(PumpUntil([&] { return !answerer.Seen().empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
     Pump(std::chrono::milliseconds(100));
-    EXPECT_EQ(answerer.Seen(), (Seen{{"Confirm", mi::app::kExitQuestion}}));
+    EXPECT_EQ(answer.Boxes(), (Seen{{L"Confirm", Wide(mi::app::kExitQuestion)}}));
     EXPECT_EQ(exits_, c.exits);
   }
 }
