@@ -60,6 +60,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     std::printf("%s\n", mi::diag::GetFileVersionText("", true).c_str());
     return 0;
   }
+  // The display driver is set up on this thread before any worker can load
+  // DLLs that need it (WMI's video query loads Direct3D): under wine a worker
+  // that did so first, holding the loader lock, deadlocked with this thread.
+  if (HDC screen = ::GetDC(nullptr)) ::ReleaseDC(nullptr, screen);
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });

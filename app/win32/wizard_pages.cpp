@@ -24,6 +24,8 @@ namespace {
 constexpr int kMarqueeStepMs = 50;
 
 layout::TBox BoxAt(layout::TPlace place) { return {place.x, place.y, 0, 0}; }
+// The agreement links: the window's text, underlined.
+constexpr layout::TTextStyle kAgreementLinkStyle{layout::kWindowText.pixels, false, true};
 
 }  // namespace
 
@@ -91,11 +93,11 @@ void TMainWindow::BuildPages() {
   // box, which a screen reader then reads as the box's name.
   HWND input = Page(TBottomPage::kInput);
   lblLicenseAgreement = AddLink(input, layout::kLicenseLinkText, BoxAt(layout::kLicenseLink), kIdLicenseLink,
-                                layout::kWindowText);
+                                kAgreementLinkStyle);
   chkAgreeWithLicense =
       AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, kIdLicenseBox, layout::kLicenseBox);
   lblServiceLevelAgreement = AddLink(input, layout::kServiceLevelLinkText, BoxAt(layout::kServiceLevelLink),
-                                     kIdServiceLevelLink, layout::kWindowText);
+                                     kIdServiceLevelLink, kAgreementLinkStyle);
   chkAgreeWithLevelAgreement = AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                                           kIdServiceLevelBox, layout::kServiceLevelBox);
   btDownload = AddControl(input, L"BUTTON", layout::kProceedText, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdProceed,
