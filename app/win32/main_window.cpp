@@ -215,8 +215,11 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) HideHint();
       break;
-    case WM_MOVE:
     case WM_SIZE:
+      // A page change resizes the window too; only a minimise hides it.
+      if (wParam == SIZE_MINIMIZED) HideHint();
+      break;
+    case WM_MOVE:
     case WM_ACTIVATEAPP:
     case WM_LBUTTONDOWN:
       HideHint();

@@ -9,6 +9,7 @@
 #include "app/core/download_link_flow.h"
 #include "app/core/install_sequence.h"
 #include "app/core/product_values.h"
+#include "app/core/running_install.h"
 #include "app/core/wizard_layout.h"
 #include "app/core/wizard_texts.h"
 #include "app/core/wizard_view.h"
@@ -100,7 +101,8 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   const std::string& ApplicationTitle() const { return title_; }
   const std::string& HeadlineText() const { return headline_; }
   const std::string& ReleaseNotesAddress() const { return releaseNotesAddress_; }
-  std::string GetClientId();
+  // The installation's client id, built on the hardware id.
+  virtual std::string GetClientId();
 
   // How long the link request retries, in seconds.
   int linkRetryTimeout = 30;
@@ -208,7 +210,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   bool needExitConfirmation_ = false;
   mi::analytics::THardwareIdCache hardwareId_;
   // The sequence in progress, which a confirmed exit stops.
-  TInstallSequence* runningInstall_ = nullptr;
+  TRunningInstall runningInstall_;
   // Calls queued for later ask this whether the window is still there.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

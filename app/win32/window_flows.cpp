@@ -85,13 +85,7 @@ TInstallSequence TMainWindow::InstallSequence() {
 }
 
 void TMainWindow::RunInstallSequence(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId) {
-  TInstallSequence sequence = InstallSequence();
-  runningInstall_ = &sequence;
-  struct TForget {
-    TInstallSequence*& field;
-    ~TForget() { field = nullptr; }
-  } forget{runningInstall_};
-  sequence.Run(address, hookCancelButtons, closeWindowId);
+  runningInstall_.Run(InstallSequence(), address, hookCancelButtons, closeWindowId);
 }
 
 void TMainWindow::btUpdateUpdateBottomClick() {
@@ -102,7 +96,7 @@ void TMainWindow::btUpdateUpdateBottomClick() {
 }
 
 void TMainWindow::StopRunningDownload() {
-  if (runningInstall_) runningInstall_->StopRunningDownload();
+  runningInstall_.StopDownload();
 }
 
 mi::platform::TSignaturePolicy TMainWindow::SignaturePolicy() const {

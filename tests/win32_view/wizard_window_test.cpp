@@ -70,6 +70,9 @@ class TTestedWindow : public TMainWindow {
  public:
   using TMainWindow::TMainWindow;
   std::function<void(bool& failed, std::string& reply)> request;
+  // Without the machine's fingerprint, which WMI under wine can take a
+  // minute to give on a busy machine.
+  std::string GetClientId() override { return "test-client"; }
 
  protected:
   void RequestDownloadLink(bool& failed, std::string& reply) override {
