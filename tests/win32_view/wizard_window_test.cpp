@@ -114,10 +114,10 @@ class WizardWindowTest : public testing::Test {
     mi::platform::SetProcessEnder({});
   }
 
-  // ad zone on a closed port: the fetch ends at once.
+  // No ad zone: the fetch fails at once, without a connection.
   void Make(std::vector<std::string> params = {}) {
     mi::app::TProductValues product = mi::app::MerquillForCartora();
-    product.adZoneUrl = "http://localhost:1/none";
+    product.adZoneUrl = "";
     window_ = std::make_unique<TTestedWindow>(std::move(params), product);
     ASSERT_TRUE(window_->Create()) << "no window was made: wine needs an X display (scripts/xvfb.sh)";
     Loop().SetMessageFilter([this](MSG& msg) { return window_ && window_->PreTranslateMessage(msg); });
