@@ -126,6 +126,7 @@ set(MI_WINDOWS_CORE_SOURCES
   promo/extract_between.cpp
   promo/promo_info.cpp
   promo/promotion_rotation.cpp
+  promo/win32/promotion.cpp
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})

@@ -5,10 +5,7 @@
 #include "app/core/wizard_layout.h"
 #include "app/win32/centre_over_owner.h"
 #include "app/win32/dialog_template.h"
-#include "app/win32/window_procedure_guard.h"
-#include "platform/warning_line.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error.h"
 
 namespace mi::app {
 
@@ -72,69 +69,64 @@ void Layout(HWND viewer, UINT dpi) {
                button.bottom, TRUE);
 }
 
-INT_PTR CALLBACK ViewerProcedure(HWND viewer, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) ::SetWindowLongPtrW(viewer, DWLP_USER, lParam);
-  auto* shown = reinterpret_cast<TShown*>(::GetWindowLongPtrW(viewer, DWLP_USER));
-  if (!shown) return FALSE;
-  INT_PTR result = FALSE;
-  CallGuarded([&] {
-    switch (message) {
-      case WM_INITDIALOG: {
-        ::SetWindowTextW(viewer, shown->caption.c_str());
-        HWND text = ::GetDlgItem(viewer, kTextId);
-        ::SendMessageW(text, EM_SETLIMITTEXT, 0, 0);  // a long agreement is not cut
-        ::SetWindowTextW(text, shown->text.c_str());
-        ::SetWindowPos(viewer, nullptr, 0, 0, Scaled(layout::kAgreementWidth, shown->dpi),
-                       Scaled(layout::kAgreementHeight, shown->dpi), SWP_NOMOVE | SWP_NOZORDER);
-        Layout(viewer, shown->dpi);
-        CentreOverOwner(viewer);
-        // The text has the focus, for reading with the keys, without the
-        // selection the dialog manager would give it.
-        ::SetFocus(text);
-        ::SendMessageW(text, EM_SETSEL, 0, 0);
-        result = FALSE;
-        break;
-      }
-      case WM_SIZE:
-        Layout(viewer, shown->dpi);
-        break;
-      case WM_GETMINMAXINFO: {
-        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-        limits->ptMinTrackSize = {Scaled(kMinWidth, shown->dpi), Scaled(kMinHeight, shown->dpi)};
-        result = TRUE;
-        break;
-      }
-      case WM_CTLCOLORSTATIC:
-        // Read-only, but a page to read rather than a greyed-out field.
-        if (reinterpret_cast<HWND>(lParam) == ::GetDlgItem(viewer, kTextId)) {
-          HDC dc = reinterpret_cast<HDC>(wParam);
-          ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-          ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
-          result = reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_WINDOW));
-        }
-        break;
-      case WM_COMMAND:
-        // OK and Enter; Escape and the close box come as IDCANCEL.
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-          ::EndDialog(viewer, LOWORD(wParam));
-          result = TRUE;
-        }
-        break;
-      default:
-        break;
+bool HandleViewer(const TShown& shown, HWND viewer, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      ::SetWindowTextW(viewer, shown.caption.c_str());
+      HWND text = ::GetDlgItem(viewer, kTextId);
+      ::SendMessageW(text, EM_SETLIMITTEXT, 0, 0);  // a long agreement is not cut
+      ::SetWindowTextW(text, shown.text.c_str());
+      ::SetWindowPos(viewer, nullptr, 0, 0, Scaled(layout::kAgreementWidth, shown.dpi),
+                     Scaled(layout::kAgreementHeight, shown.dpi), SWP_NOMOVE | SWP_NOZORDER);
+      Layout(viewer, shown.dpi);
+      CentreOverOwner(viewer);
+      // The text has the focus, for reading with the keys, without the
+      // selection the dialog manager would give it.
+      ::SetFocus(text);
+      ::SendMessageW(text, EM_SETSEL, 0, 0);
+      result = FALSE;
+      return true;
     }
-  });
-  return result;
+    case WM_SIZE:
+      Layout(viewer, shown.dpi);
+      return true;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {Scaled(kMinWidth, shown.dpi), Scaled(kMinHeight, shown.dpi)};
+      result = TRUE;
+      return true;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // Read-only, but a page to read rather than a greyed-out field.
+      if (reinterpret_cast<HWND>(lParam) != ::GetDlgItem(viewer, kTextId)) return false;
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+      ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+      result = reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_WINDOW));
+      return true;
+    }
+    case WM_COMMAND:
+      // OK and Enter; Escape and the close box come as IDCANCEL.
+      if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return false;
+      ::EndDialog(viewer, LOWORD(wParam));
+      result = TRUE;
+      return true;
+    default:
+      return false;
+  }
 }
 
 void ShowViewer(HWND owner, const std::string& caption, const std::string& text) {
   TShown shown{platform::Widen(caption),
                platform::Widen(ReplaceAll(ToLfLineBreaks(ConvertAgreementMarkup(text)), "\n", "\r\n")),
                DpiOf(owner)};
-  const TDialogTemplate viewer = ViewerTemplate();
-  if (::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), viewer.Get(), owner, &ViewerProcedure,
-                                reinterpret_cast<LPARAM>(&shown)) == -1)
-    platform::WriteWarningLine(platform::LastWin32Error("The agreement viewer cannot be shown").text);
+  // Whether it showed is said on standard error; the user may click again.
+  (void)ShowModalDialog(
+      ViewerTemplate(), owner,
+      [&shown](HWND viewer, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+        return HandleViewer(shown, viewer, message, wParam, lParam, result);
+      },
+      "The agreement viewer");
 }
 
 }  // namespace

@@ -7,11 +7,8 @@
 #include "app/core/credentials_question.h"
 #include "app/win32/centre_over_owner.h"
 #include "app/win32/dialog_template.h"
-#include "app/win32/window_procedure_guard.h"
 #include "platform/secure_zero.h"
-#include "platform/warning_line.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_error.h"
 
 namespace mi::app {
 
@@ -103,45 +100,36 @@ std::string TakeFieldText(HWND dialog, int id) {
   return text;
 }
 
-INT_PTR CALLBACK LoginProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-  auto* question = reinterpret_cast<TQuestion*>(::GetWindowLongPtrW(dialog, DWLP_USER));
-  if (!question) return FALSE;
-  INT_PTR result = FALSE;
-  CallGuarded([&] {
-    switch (message) {
-      case WM_INITDIALOG:
-        ::SetDlgItemTextW(dialog, kMessageId, question->message.c_str());
-        FitMessage(dialog);
-        CentreOverOwner(dialog);
-        if (*question->cancelled) ::SetTimer(dialog, kPollTimer, kPollMs, nullptr);
-        ::SetFocus(::GetDlgItem(dialog, kUserId));
-        result = FALSE;  // the focus is set
-        break;
-      case WM_TIMER:
-        if (wParam == kPollTimer && (*question->cancelled)()) ::EndDialog(dialog, IDCANCEL);
-        result = TRUE;
-        break;
-      case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-          question->typed.user = TakeFieldText(dialog, kUserId);
-          question->typed.password = TakeFieldText(dialog, kPasswordId);
-          ::EndDialog(dialog, IDOK);
-          result = TRUE;
-        } else if (LOWORD(wParam) == IDCANCEL) {
-          // Escape and the close box arrive here too.
-          ::EndDialog(dialog, IDCANCEL);
-          result = TRUE;
-        }
-        break;
-      case WM_DESTROY:
-        ::KillTimer(dialog, kPollTimer);
-        break;
-      default:
-        break;
-    }
-  });
-  return result;
+bool HandleLogin(TQuestion& question, HWND dialog, UINT message, WPARAM wParam, INT_PTR& result) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ::SetDlgItemTextW(dialog, kMessageId, question.message.c_str());
+      FitMessage(dialog);
+      CentreOverOwner(dialog);
+      if (*question.cancelled) ::SetTimer(dialog, kPollTimer, kPollMs, nullptr);
+      ::SetFocus(::GetDlgItem(dialog, kUserId));
+      result = FALSE;  // the focus is set
+      return true;
+    case WM_TIMER:
+      if (wParam == kPollTimer && (*question.cancelled)()) ::EndDialog(dialog, IDCANCEL);
+      result = TRUE;
+      return true;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK) {
+        question.typed.user = TakeFieldText(dialog, kUserId);
+        question.typed.password = TakeFieldText(dialog, kPasswordId);
+      } else if (LOWORD(wParam) != IDCANCEL) {  // Escape and the close box come as IDCANCEL
+        return false;
+      }
+      ::EndDialog(dialog, LOWORD(wParam));
+      result = TRUE;
+      return true;
+    case WM_DESTROY:
+      ::KillTimer(dialog, kPollTimer);
+      return false;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -149,13 +137,12 @@ INT_PTR CALLBACK LoginProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM
 bool AskForCredentials(const mi::net::TCredentialsRequest& request, const std::function<bool()>& cancelled,
                        mi::net::TCredentials& answer) {
   TQuestion question{&cancelled, platform::Widen(ReplaceAll(CredentialsQuestion(request), "\n", "\r\n")), {}};
-  const TDialogTemplate dialog = LoginTemplate(request);
-  const INT_PTR chosen = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), ::GetActiveWindow(),
-                                                   &LoginProcedure, reinterpret_cast<LPARAM>(&question));
-  if (chosen == -1) {
-    platform::WriteWarningLine(platform::LastWin32Error("The login dialog cannot be shown").text);
-    return false;
-  }
+  const INT_PTR chosen = ShowModalDialog(
+      LoginTemplate(request), ::GetActiveWindow(),
+      [&question](HWND dialog, UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+        return HandleLogin(question, dialog, message, wParam, result);
+      },
+      "The login dialog");
   // A cancel of the request wins over an answer given at the same moment.
   if (chosen != IDOK || (cancelled && cancelled())) return false;
   answer = question.typed;

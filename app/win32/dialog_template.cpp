@@ -1,10 +1,28 @@
 #include "app/win32/dialog_template.h"
 
+#include <string>
+
+#include "app/win32/window_procedure_guard.h"
+#include "platform/warning_line.h"
+#include "platform/win32/win32_error.h"
+
 namespace mi::app {
 
 namespace {
 // Where DLGTEMPLATE keeps its item count, in WORDs from its start.
 constexpr std::size_t kItemCountAt = 4;
+
+INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+  // Messages before WM_INITDIALOG (the font) are the dialog manager's.
+  auto* handler = reinterpret_cast<const TDialogHandler*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+  if (!handler) return FALSE;
+  INT_PTR result = FALSE;
+  bool handled = false;
+  CallGuarded([&] { handled = (*handler)(dialog, message, wParam, lParam, result); });
+  return handled ? result : FALSE;
+}
+
 }  // namespace
 
 TDialogTemplate::TDialogTemplate(DWORD style, short width, short height, std::wstring_view title) {
@@ -42,6 +60,14 @@ void TDialogTemplate::AddDword(DWORD value) {
 void TDialogTemplate::AddText(std::wstring_view text) {
   for (wchar_t c : text) words_.push_back(static_cast<WORD>(c));
   words_.push_back(0);
+}
+
+INT_PTR ShowModalDialog(const TDialogTemplate& dialog, HWND owner, const TDialogHandler& handler,
+                        const char* what) {
+  const INT_PTR chosen = ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner,
+                                                   &DialogProcedure, reinterpret_cast<LPARAM>(&handler));
+  if (chosen == -1) platform::WriteWarningLine(platform::LastWin32Error(std::string(what) + " cannot be shown").text);
+  return chosen;
 }
 
 }  // namespace mi::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -28,5 +29,17 @@ class TDialogTemplate {
 
   std::vector<WORD> words_;
 };
+
+// What a dialog does with a message: true when it handled it, with result
+// as the dialog procedure's answer (WM_INITDIALOG: FALSE when it set the
+// focus itself).
+using TDialogHandler = std::function<bool(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)>;
+
+// Shows the dialog modally, its owner disabled meanwhile, and returns what
+// EndDialog was given. A dialog that cannot be shown says so on standard
+// error (what names it) and gives -1. An exception of the handler goes to the
+// application's exception event, and the dialog goes on.
+INT_PTR ShowModalDialog(const TDialogTemplate& dialog, HWND owner, const TDialogHandler& handler,
+                        const char* what);
 
 }  // namespace mi::app
