@@ -30,12 +30,15 @@
 #include "platform/win32/win32_error.h"
 #include "profile/constants.h"
 #include "promo/adds_downloader.h"
+#include "promo/promo_info.h"
+#include "promo/win32/promotion.h"
 
 namespace mi::app {
 
 namespace {
 
 constexpr int kAdsToFetch = 10;
+constexpr int kPromoItems = 10;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 
 bool IsLink(HWND control) { return control && ::GetPropW(control, kLinkProperty) != nullptr; }
@@ -100,6 +103,8 @@ TMainWindow::TMainWindow(std::vector<std::string> params, TProductValues product
 TMainWindow::~TMainWindow() {
   *alive_ = false;
   hint_.reset();
+  // Its timers and beacons before the pictures it shows.
+  promotion_.reset();
   analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
   // Another window may be made in the same process (tests do); the profile
   // must not keep answering from this one.
@@ -156,9 +161,7 @@ platform::TStatus TMainWindow::Create() {
   // hit, so every hit carries the id.
   RunLater([this] { analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId()); });
   BuildPages();
-  // The ad fetch once the window is up, where its threads no longer slow the
-  // first paint; the ads are usually in when a download starts.
-  RunLater([this] { promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch); });
+  CreatePromotion();
   platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
   headline_ = UpdateHeadline(product_.productFullName, params_.size() > 2 ? params_[2] : "");
   releaseNotesAddress_ = mi::app::ReleaseNotesAddress(product_.productSiteUrl, product_.setupProductCode);
@@ -188,6 +191,26 @@ platform::TStatus TMainWindow::Create() {
   RunLater([] { analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer"); });
   return {};
 }
+
+void TMainWindow::CreatePromotion() {
+  promo::TPromotion::TWindowParts parts{
+      PromoImage,
+      imgOnlineAdds,
+      [this] { ShowTopPage(TTopPage::kPromo); },
+      [this] { ShowTopPage(TTopPage::kOnlineAds); },
+      [](promo::TPromoInfo& list) { list.AddItems(kPromoItems); },
+  };
+  promotion_ = std::make_unique<promo::TPromotion>(std::move(parts), promo::GetAddsDownloader(),
+                                                   promo::PromoInfoSlot());
+  imgOnlineAdds->SetClickHandler([this] { imgOnlineAddsClick(); });
+  // The ad fetch once the window is up, where its threads no longer slow the
+  // first paint; the ads are usually in when a download starts.
+  RunLater([this] { promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch); });
+}
+
+void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
+
+const std::string& TMainWindow::CurrentAddUrl() const { return promotion_->CurrentAddUrl(); }
 
 std::string TMainWindow::GetClientId() {
   return analytics::ClientIdFor(hardwareId_.GetHardwareId(), product_.downloadProductId);

@@ -18,6 +18,10 @@
 #include "platform/win32/windows_api.h"
 #include "profile/const_interface.h"
 
+namespace mi::promo {
+class TPromotion;
+}
+
 namespace mi::app {
 
 class THintBalloon;
@@ -92,6 +96,9 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   // Handlers, named as on the other view.
   void btDownloadClick();
   void btUpdateUpdateBottomClick();
+  void imgOnlineAddsClick();
+  // The click-through address of the ad on show.
+  const std::string& CurrentAddUrl() const;
   void CancelButtonClick();
   void CancelMarqButtonClick();
   // The exit confirmation and the closing steps of WM_CLOSE.
@@ -164,6 +171,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id, layout::TTextStyle style);
   TPictureControl* AddPicture(HWND page, layout::TBox box, const char* name);
   void LoadLogos();
+  void CreatePromotion();
   void LayOut();
   void OnDpiChanged(int dpi, const RECT& suggested);
 
@@ -205,6 +213,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   std::unique_ptr<platform::TWin32CancelButton> cancelButton_;
   std::unique_ptr<platform::TWin32CancelButton> marqueeCancelButton_;
   std::unique_ptr<THintBalloon> hint_;
+  std::unique_ptr<promo::TPromotion> promotion_;
 
   bool cancelPressed_ = false;
   bool needExitConfirmation_ = false;

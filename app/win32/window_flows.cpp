@@ -9,6 +9,7 @@
 #include "mi/build_settings.h"
 #include "platform/registry.h"
 #include "platform/win32/wide_text.h"
+#include "promo/win32/promotion.h"
 
 namespace mi::app {
 
@@ -34,12 +35,10 @@ void TMainWindow::ShowPage(TWizardPage page) {
   }
 }
 
-void TMainWindow::StartPromotion() {
-  // TODO(h-wparts): promo::TPromotion's Start once the promotion view is in.
-}
+void TMainWindow::StartPromotion() { promotion_->Start(); }
 
 void TMainWindow::StopPromotion() {
-  // TODO(h-wparts): promo::TPromotion's Stop once the promotion view is in.
+  promotion_->Stop();
   ShowTopPage(updateMode_ ? TTopPage::kUpdate : TTopPage::kMain);
 }
 

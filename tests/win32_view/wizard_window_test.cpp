@@ -374,4 +374,16 @@ TEST_F(WizardWindowTest, EveryControlHasANameAScreenReaderReads) {
   EXPECT_TRUE(unnamed.empty()) << unnamed.front();
 }
 
+TEST_F(WizardWindowTest, ThePromotionTakesTheTopAreaUntilItStops) {
+  Make();
+  window_->ShowPage(mi::app::TWizardPage::kProgress);
+  window_->StartPromotion();
+  EXPECT_TRUE(PumpUntil([&] { return window_->ActiveTopPage() == TTopPage::kPromo; }));
+  if (window_->Dpi() == 96) {
+    EXPECT_EQ(ClientSize(window_->Handle()).cy, 289);
+  }
+  window_->StopPromotion();
+  EXPECT_EQ(window_->ActiveTopPage(), TTopPage::kMain);
+}
+
 }  // namespace
