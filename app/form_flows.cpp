@@ -85,13 +85,7 @@ TInstallSequence TfmBaseMainForm::InstallSequence() {
 
 void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons,
                                          unsigned long closeWindowId) {
-  TInstallSequence sequence = InstallSequence();
-  runningInstall_ = &sequence;
-  struct TForget {
-    TInstallSequence*& field;
-    ~TForget() { field = nullptr; }
-  } forget{runningInstall_};
-  sequence.Run(address, hookCancelButtons, closeWindowId);
+  runningInstall_.Run(InstallSequence(), address, hookCancelButtons, closeWindowId);
 }
 
 void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
@@ -107,7 +101,7 @@ void TfmBaseMainForm::btUpdateUpdateBottomClick() {
 }
 
 void TfmBaseMainForm::StopRunningDownload() {
-  if (runningInstall_) runningInstall_->StopRunningDownload();
+  runningInstall_.StopDownload();
 }
 
 std::string TfmBaseMainForm::CreateTempSetupFileName() { return TInstallSequence::CreateTempSetupFileName(); }

@@ -13,9 +13,11 @@
 
 #include "analytics/hardware_id_prefetch.h"
 #include "analytics/tracker.h"
+#include "app/win32/credentials_dialog.h"
 #include "app/win32/main_window.h"
 #include "cobranding/installer_cobranding.h"
 #include "diag/version_text.h"
+#include "net/credentials.h"
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
@@ -58,6 +60,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     std::printf("%s\n", mi::diag::GetFileVersionText("", true).c_str());
     return 0;
   }
+  // The display driver is set up on this thread before any worker can load
+  // DLLs that need it (WMI's video query loads Direct3D): under wine a worker
+  // that did so first, holding the loader lock, deadlocked with this thread.
+  if (HDC screen = ::GetDC(nullptr)) ::ReleaseDC(nullptr, screen);
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
@@ -72,10 +78,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   mi::platform::SetUiLoop(loop->get());
   // The ad fetch belongs to the process and starts once the window is up.
   mi::promo::GetAddsDownloader();
-  // TODO(h-wparts): net::SetCredentialsPrompt(&mi::app::AskForCredentials)
-  // once the login dialog is in.
-  // What a user typed for a login lives in memory only and is wiped as the
-  // process ends.
+  // A 401 or 407 asks the user; what they give lives in memory only and is
+  // wiped as the process ends.
+  mi::net::SetCredentialsPrompt(&mi::app::AskForCredentials);
   mi::platform::SetProcessEnder([](int exitCode) {
     mi::net::ForgetAllCredentials();
     std::fflush(nullptr);

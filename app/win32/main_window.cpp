@@ -4,15 +4,19 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "analytics/tracker.h"
 #include "app/core/launch_mode.h"
 #include "app/core/warning_text.h"
 #include "app/win32/dpi_scale.h"
-#include "app/win32/guarded_procedure.h"
+#include "app/win32/guarded_result.h"
 #include "app/win32/hint_balloon.h"
+#include "app/win32/agreement_viewer.h"
 #include "app/win32/percent_bar.h"
+#include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
 #include "diag/exception_handler.h"
@@ -26,12 +30,15 @@
 #include "platform/win32/win32_error.h"
 #include "profile/constants.h"
 #include "promo/adds_downloader.h"
+#include "promo/promo_info.h"
+#include "promo/win32/promotion.h"
 
 namespace mi::app {
 
 namespace {
 
 constexpr int kAdsToFetch = 10;
+constexpr int kPromoItems = 10;
 constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 
 bool IsLink(HWND control) { return control && ::GetPropW(control, kLinkProperty) != nullptr; }
@@ -96,6 +103,8 @@ TMainWindow::TMainWindow(std::vector<std::string> params, TProductValues product
 TMainWindow::~TMainWindow() {
   *alive_ = false;
   hint_.reset();
+  // Its timers and beacons before the pictures it shows.
+  promotion_.reset();
   analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
   // Another window may be made in the same process (tests do); the profile
   // must not keep answering from this one.
@@ -152,14 +161,14 @@ platform::TStatus TMainWindow::Create() {
   // hit, so every hit carries the id.
   RunLater([this] { analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId()); });
   BuildPages();
-  // The ad fetch once the window is up, where its threads no longer slow the
-  // first paint; the ads are usually in when a download starts.
-  RunLater([this] { promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch); });
+  CreatePromotion();
   platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
   headline_ = UpdateHeadline(product_.productFullName, params_.size() > 2 ? params_[2] : "");
   releaseNotesAddress_ = mi::app::ReleaseNotesAddress(product_.productSiteUrl, product_.setupProductCode);
   ::SetWindowTextW(lUpdateMainLabel, platform::Widen(headline_).c_str());
   LayOut();
+  // The logo of the first page now; every logo control shows it.
+  LoadLogos();
   if (updateMode_) {
     ShowTopPage(TTopPage::kUpdate);
     ShowBottomPage(TBottomPage::kUpdateBottom);
@@ -182,6 +191,26 @@ platform::TStatus TMainWindow::Create() {
   RunLater([] { analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer"); });
   return {};
 }
+
+void TMainWindow::CreatePromotion() {
+  promo::TPromotion::TWindowParts parts{
+      PromoImage,
+      imgOnlineAdds,
+      [this] { ShowTopPage(TTopPage::kPromo); },
+      [this] { ShowTopPage(TTopPage::kOnlineAds); },
+      [](promo::TPromoInfo& list) { list.AddItems(kPromoItems); },
+  };
+  promotion_ = std::make_unique<promo::TPromotion>(std::move(parts), promo::GetAddsDownloader(),
+                                                   promo::PromoInfoSlot());
+  imgOnlineAdds->SetClickHandler([this] { imgOnlineAddsClick(); });
+  // The ad fetch once the window is up, where its threads no longer slow the
+  // first paint; the ads are usually in when a download starts.
+  RunLater([this] { promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch); });
+}
+
+void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
+
+const std::string& TMainWindow::CurrentAddUrl() const { return promotion_->CurrentAddUrl(); }
 
 std::string TMainWindow::GetClientId() {
   return analytics::ClientIdFor(hardwareId_.GetHardwareId(), product_.downloadProductId);
@@ -209,8 +238,11 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) HideHint();
       break;
-    case WM_MOVE:
     case WM_SIZE:
+      // A page change resizes the window too; only a minimise hides it.
+      if (wParam == SIZE_MINIMIZED) HideHint();
+      break;
+    case WM_MOVE:
     case WM_ACTIVATEAPP:
     case WM_LBUTTONDOWN:
       HideHint();
@@ -235,11 +267,11 @@ void TMainWindow::OnCommand(int id, int code) {
       break;
     case kIdLicenseLink:
       HideHint();
-      // TODO(h-wparts): ShowLicenseAgreement(window_) once the viewer is in.
+      ShowLicenseAgreement(window_);
       break;
     case kIdServiceLevelLink:
       HideHint();
-      // TODO(h-wparts): ShowServiceLevelAgreement(window_) once the viewer is in.
+      ShowServiceLevelAgreement(window_);
       break;
     case kIdReleaseNotes:
       OpenReleaseNotes();
@@ -279,12 +311,16 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
       return true;
     }
     if (IsPushButton(focused) && ::IsWindowEnabled(focused)) {
-      // As the dialog manager does: the button's owner hears a click, and
-      // the button itself only the key's release (the cancel hook acts on it).
-      ::SendMessageW(::GetParent(focused), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(focused), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(focused));
+      // A click the button itself makes: its own release handling, and so
+      // a cancel hook, runs after the owner's handler has asked the user.
+      // The key's release goes to the confirmation box the click shows.
+      ::SendMessageW(focused, BM_CLICK, 0, 0);
       return true;
     }
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+    MoveFocus(msg.hwnd, ::GetKeyState(VK_SHIFT) < 0);
+    return true;
   }
   // Tab and the arrows between the controls that are tab stops.
   return ::IsDialogMessageW(window_, &msg) != FALSE;
@@ -298,7 +334,25 @@ void TMainWindow::ProceedOrMoveOn(HWND box) {
     return;
   }
   HideHint();
-  if (HWND next = ::GetNextDlgTabItem(window_, box, FALSE)) ::SetFocus(next);
+  MoveFocus(box, false);
+}
+
+void TMainWindow::MoveFocus(HWND from, bool backwards) {
+  // The tab stops of the page on show, in their creation order, round.
+  HWND page = from == window_ ? Page(bottom_) : ::GetParent(from);
+  std::vector<HWND> stops;
+  for (HWND control = ::GetWindow(page, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(control);
+  }
+  if (stops.empty()) return;
+  const auto at = std::find(stops.begin(), stops.end(), from);
+  std::size_t next = 0;
+  if (at != stops.end()) {
+    const std::size_t index = static_cast<std::size_t>(at - stops.begin());
+    next = backwards ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+  }
+  ::SetFocus(stops[next]);
 }
 
 bool TMainWindow::ValidateAgreements() {

@@ -9,6 +9,7 @@
 #include "app/core/download_link_flow.h"
 #include "app/core/install_sequence.h"
 #include "app/core/product_values.h"
+#include "app/core/running_install.h"
 #include "app/core/wizard_layout.h"
 #include "app/core/wizard_texts.h"
 #include "app/core/wizard_view.h"
@@ -17,10 +18,15 @@
 #include "platform/win32/windows_api.h"
 #include "profile/const_interface.h"
 
+namespace mi::promo {
+class TPromotion;
+}
+
 namespace mi::app {
 
 class THintBalloon;
 class TPercentBar;
+class TPictureControl;
 class TWizardFonts;
 
 // The areas' pages: the top area shows one, the bottom area one below it.
@@ -90,6 +96,9 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   // Handlers, named as on the other view.
   void btDownloadClick();
   void btUpdateUpdateBottomClick();
+  void imgOnlineAddsClick();
+  // The click-through address of the ad on show.
+  const std::string& CurrentAddUrl() const;
   void CancelButtonClick();
   void CancelMarqButtonClick();
   // The exit confirmation and the closing steps of WM_CLOSE.
@@ -99,7 +108,8 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   const std::string& ApplicationTitle() const { return title_; }
   const std::string& HeadlineText() const { return headline_; }
   const std::string& ReleaseNotesAddress() const { return releaseNotesAddress_; }
-  std::string GetClientId();
+  // The installation's client id, built on the hardware id.
+  virtual std::string GetClientId();
 
   // How long the link request retries, in seconds.
   int linkRetryTimeout = 30;
@@ -125,6 +135,11 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   HWND Page(TTopPage page) const { return topPages_[static_cast<int>(page)]; }
   HWND Page(TBottomPage page) const { return bottomPages_[static_cast<int>(page)]; }
   const TPercentBar& ProgressBar() const { return *prMain_; }
+  TPictureControl* iMainLogo = nullptr;
+  TPictureControl* iLogoProgress = nullptr;
+  TPictureControl* Image2 = nullptr;
+  TPictureControl* PromoImage = nullptr;
+  TPictureControl* imgOnlineAdds = nullptr;
 
  protected:
   // The link request, which a window for tests may replace.
@@ -154,6 +169,9 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
                   layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
   HWND AddLabel(HWND page, const std::string& text, layout::TPlace place, layout::TTextStyle style);
   HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id, layout::TTextStyle style);
+  TPictureControl* AddPicture(HWND page, layout::TBox box, const char* name);
+  void LoadLogos();
+  void CreatePromotion();
   void LayOut();
   void OnDpiChanged(int dpi, const RECT& suggested);
 
@@ -161,6 +179,8 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
   void ProceedOrMoveOn(HWND box);
+  // Tab and Shift+Tab: the next or previous tab stop of the page.
+  void MoveFocus(HWND from, bool backwards);
   void OpenReleaseNotes();
   void RunLater(std::function<void()> work);
 
@@ -185,15 +205,21 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   TBottomPage bottom_ = TBottomPage::kInput;
   std::vector<TPlaced> placed_;
   std::unique_ptr<TPercentBar> prMain_;
+  struct TPlacedPicture {
+    std::unique_ptr<TPictureControl> control;
+    layout::TBox box;
+  };
+  std::vector<TPlacedPicture> pictures_;
   std::unique_ptr<platform::TWin32CancelButton> cancelButton_;
   std::unique_ptr<platform::TWin32CancelButton> marqueeCancelButton_;
   std::unique_ptr<THintBalloon> hint_;
+  std::unique_ptr<promo::TPromotion> promotion_;
 
   bool cancelPressed_ = false;
   bool needExitConfirmation_ = false;
   mi::analytics::THardwareIdCache hardwareId_;
   // The sequence in progress, which a confirmed exit stops.
-  TInstallSequence* runningInstall_ = nullptr;
+  TRunningInstall runningInstall_;
   // Calls queued for later ask this whether the window is still there.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

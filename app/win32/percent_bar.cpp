@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/win32/guarded_procedure.h"
+#include "app/win32/guarded_result.h"
 
 namespace mi::app {
 

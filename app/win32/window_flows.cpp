@@ -9,6 +9,7 @@
 #include "mi/build_settings.h"
 #include "platform/registry.h"
 #include "platform/win32/wide_text.h"
+#include "promo/win32/promotion.h"
 
 namespace mi::app {
 
@@ -34,12 +35,10 @@ void TMainWindow::ShowPage(TWizardPage page) {
   }
 }
 
-void TMainWindow::StartPromotion() {
-  // TODO(h-wparts): promo::TPromotion's Start once the promotion view is in.
-}
+void TMainWindow::StartPromotion() { promotion_->Start(); }
 
 void TMainWindow::StopPromotion() {
-  // TODO(h-wparts): promo::TPromotion's Stop once the promotion view is in.
+  promotion_->Stop();
   ShowTopPage(updateMode_ ? TTopPage::kUpdate : TTopPage::kMain);
 }
 
@@ -85,13 +84,7 @@ TInstallSequence TMainWindow::InstallSequence() {
 }
 
 void TMainWindow::RunInstallSequence(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId) {
-  TInstallSequence sequence = InstallSequence();
-  runningInstall_ = &sequence;
-  struct TForget {
-    TInstallSequence*& field;
-    ~TForget() { field = nullptr; }
-  } forget{runningInstall_};
-  sequence.Run(address, hookCancelButtons, closeWindowId);
+  runningInstall_.Run(InstallSequence(), address, hookCancelButtons, closeWindowId);
 }
 
 void TMainWindow::btUpdateUpdateBottomClick() {
@@ -102,7 +95,7 @@ void TMainWindow::btUpdateUpdateBottomClick() {
 }
 
 void TMainWindow::StopRunningDownload() {
-  if (runningInstall_) runningInstall_->StopRunningDownload();
+  runningInstall_.StopDownload();
 }
 
 mi::platform::TSignaturePolicy TMainWindow::SignaturePolicy() const {

@@ -9,7 +9,10 @@
 #include "app/core/wizard_layout.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/main_window.h"
+#include "app/core/wizard_logo.h"
 #include "app/win32/percent_bar.h"
+#include "app/win32/picture_control.h"
+#include "cobranding/installer_cobranding.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
 #include "platform/win32/wide_text.h"
@@ -21,6 +24,8 @@ namespace {
 constexpr int kMarqueeStepMs = 50;
 
 layout::TBox BoxAt(layout::TPlace place) { return {place.x, place.y, 0, 0}; }
+// The agreement links: the window's text, underlined.
+constexpr layout::TTextStyle kAgreementLinkStyle{layout::kWindowText.pixels, false, true};
 
 }  // namespace
 
@@ -51,18 +56,34 @@ HWND TMainWindow::AddLink(HWND page, const std::string& text, layout::TBox box, 
   return link;
 }
 
+TPictureControl* TMainWindow::AddPicture(HWND page, layout::TBox box, const char* name) {
+  auto picture = std::make_unique<TPictureControl>(page, box.x, box.y, box.width, box.height);
+  // The name a screen reader reads.
+  if (picture->Handle()) ::SetWindowTextW(picture->Handle(), platform::Widen(name).c_str());
+  pictures_.push_back({std::move(picture), box});
+  return pictures_.back().control.get();
+}
+
+void TMainWindow::LoadLogos() {
+  const platform::TRgbaPicture logo = WizardLogo(cobranding::GetInstallerCobranding());
+  for (TPictureControl* image : {iMainLogo, iLogoProgress, Image2}) image->SetPicture(logo);
+}
+
 void TMainWindow::BuildPages() {
   for (auto& page : topPages_) page = AddPage();
   for (auto& page : bottomPages_) page = AddPage();
 
-  // TODO(h-wparts): the logos (the partner's or "WELCOME") in TPictureControl
-  // at layout::kLogo and kUpdateLogo, and the promo and ad pictures.
   HWND main = Page(TTopPage::kMain);
+  iMainLogo = AddPicture(main, layout::kLogo, "Logo");
   lbHeader = AddLabel(main, layout::kHeaderText, layout::kHeader, layout::kHeaderStyle);
   HWND progressTop = Page(TTopPage::kProgressTop);
+  iLogoProgress = AddPicture(progressTop, layout::kLogo, "Logo");
   lblHeaderProgress = AddLabel(progressTop, layout::kHeaderText, layout::kHeader, layout::kHeaderStyle);
   lblTextProgress = AddLabel(progressTop, layout::kPleaseWaitText, layout::kPleaseWait, layout::kPleaseWaitStyle);
+  PromoImage = AddPicture(Page(TTopPage::kPromo), layout::kPromoPicture, "Promotion");
+  imgOnlineAdds = AddPicture(Page(TTopPage::kOnlineAds), layout::kOnlineAd, "Advertisement");
   HWND update = Page(TTopPage::kUpdate);
+  Image2 = AddPicture(update, layout::kUpdateLogo, "Logo");
   lUpdateMainLabel = AddControl(update, L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, layout::kUpdateHeadline,
                                 layout::kUpdateHeadlineStyle);
   wlOpenReleaseNotes =
@@ -72,11 +93,11 @@ void TMainWindow::BuildPages() {
   // box, which a screen reader then reads as the box's name.
   HWND input = Page(TBottomPage::kInput);
   lblLicenseAgreement = AddLink(input, layout::kLicenseLinkText, BoxAt(layout::kLicenseLink), kIdLicenseLink,
-                                layout::kWindowText);
+                                kAgreementLinkStyle);
   chkAgreeWithLicense =
       AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, kIdLicenseBox, layout::kLicenseBox);
   lblServiceLevelAgreement = AddLink(input, layout::kServiceLevelLinkText, BoxAt(layout::kServiceLevelLink),
-                                     kIdServiceLevelLink, layout::kWindowText);
+                                     kIdServiceLevelLink, kAgreementLinkStyle);
   chkAgreeWithLevelAgreement = AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
                                           kIdServiceLevelBox, layout::kServiceLevelBox);
   btDownload = AddControl(input, L"BUTTON", layout::kProceedText, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdProceed,
@@ -132,6 +153,10 @@ void TMainWindow::LayOut() {
     ::MoveWindow(placed.control, box.left, box.top, box.right - box.left, box.bottom - box.top, FALSE);
   }
   if (dc) ::ReleaseDC(window_, dc);
+  for (const TPlacedPicture& picture : pictures_) {
+    const RECT box = ScaleBox(picture.box, dpi_);
+    picture.control->Move(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  }
   prMain_->SetFont(fonts_->Of(layout::kWindowText));
   FitPageHeights();
   ::InvalidateRect(window_, nullptr, TRUE);
