@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -221,23 +220,12 @@ class WindowsRoadsTest : public ::testing::Test {
     return std::make_unique<TChildProcess>(argv, WineEnvironment(std::move(environment)),
                                            TChildProcess::TOutput::StdoutAndStderr);
   }
-  // Starts a program that shows the wizard, and waits for the wizard. Under
-  // wine the installer now and then never shows it: its main thread waits for
-  // the hardware id, whose WMI query does not return. That is said on the
-  // test's output, and the session and the program start again, twice at most.
+  // Starts a program that shows the wizard, and waits for the wizard; wine
+  // and a first window can take many seconds on a busy machine.
   unsigned long StartShowingWizard(const std::function<std::unique_ptr<TChildProcess>()>& start,
                                    const std::string& title) {
-    for (int attempt = 1;; ++attempt) {
-      std::unique_ptr<TChildProcess> started = start();
-      if (const unsigned long window = mi::test::FindShownWindow(title, 45s); window || attempt == 3) {
-        installer_ = std::move(started);
-        return window;
-      }
-      std::cerr << "windows roads: no \"" << title << "\" window after 45 s (attempt " << attempt
-                << "), starting again\n";
-      started.reset();
-      EndWineSession();
-    }
+    installer_ = start();
+    return FindWindow(title);
   }
   unsigned long StartInstaller(const std::string& program = kInstaller) {
     return StartShowingWizard([&] { return StartWindowsProgram({program}); }, kNormalTitle);
