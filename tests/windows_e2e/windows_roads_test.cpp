@@ -20,16 +20,14 @@
 #include <thread>
 
 #include "e2e/child_process.h"
+#include "e2e/collect_hits.h"
+#include "e2e/screen_pixels.h"
 #include "e2e/shown_window.h"
 #include "app/core/wizard_layout.h"
 #include "mi/build_settings.h"
 #include "platform/png_decoder.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
-
-// Last: Xlib defines names (None, Bool) that gtest uses.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include "mi/test_paths.h"
 
 namespace {
@@ -37,6 +35,8 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace layout = mi::app::layout;
+using mi::test::CollectQueries;
+using mi::test::EventQuery;
 using mi::test::ReadWholeFile;
 using mi::test::TChildProcess;
 
@@ -54,7 +54,6 @@ const std::string kPartnerLogo = MI_FIXTURES_DIR "/partner-logo.png";
 
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
 constexpr const char* kUpdateTitle = "Update - Merquill for Cartora";
-constexpr const char* kAppTitle = "Cartora Manager";
 // Client-area points of the wizard's controls: the middle of each, below the top area.
 struct TPoint {
   int x, y;
@@ -99,69 +98,6 @@ std::optional<int> RunTool(const std::vector<std::string>& argv, std::chrono::mi
   while (tool.ReadLine(timeout)) {
   }
   return tool.Wait(timeout);
-}
-
-// The analytics hits in the services' request log, in the order received.
-std::vector<std::string> CollectQueries(const std::string& log) {
-  std::vector<std::string> queries;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    const std::string head = "POST /collect?";
-    if (line.rfind(head, 0) != 0) continue;
-    queries.push_back(line.substr(head.size(), line.rfind(' ') - head.size()));
-  }
-  return queries;
-}
-
-std::string EventQuery(const std::string& clientId, const std::string& action, const std::string& label) {
-  const std::string name = "Vantrelle%20Cartora%20mini-installer%20%5Bver.%202.7.0%20(Build:%2041)%5D";
-  return std::string("v=1&tid=") + mi::settings::kTrackingId + "&cid=" + clientId + "&t=event&uid=" + clientId +
-         "&aid=cartora_merquill&an=" + name + "&av=2.7.0.41&ec=" + name + "&ea=" + action + "&el=" + label +
-         "&ev=1";
-}
-
-// The pixels of a window's area as the X server has them, RGB.
-std::vector<std::uint8_t> ScreenPixels(unsigned long window, const layout::TBox& box) {
-  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!display) return {};
-  XImage* image = XGetImage(display.get(), window, box.x, box.y, box.width, box.height, AllPlanes, ZPixmap);
-  if (!image) return {};
-  auto channel = [](unsigned long pixel, unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) mask >>= 1, ++shift;
-    return static_cast<std::uint8_t>((pixel >> shift) & mask);
-  };
-  std::vector<std::uint8_t> rgb;
-  for (int row = 0; row < box.height; ++row)
-    for (int col = 0; col < box.width; ++col) {
-      const unsigned long pixel = XGetPixel(image, col, row);
-      rgb.insert(rgb.end(), {channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                             channel(pixel, image->blue_mask)});
-    }
-  XDestroyImage(image);
-  return rgb;
-}
-
-// The height of a window's client area (wine's X window for it).
-int ClientHeight(unsigned long window) {
-  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  XWindowAttributes attributes{};
-  if (!display || !XGetWindowAttributes(display.get(), window, &attributes)) return 0;
-  return attributes.height;
-}
-
-// Of the picture's opaque pixels, how many the screen shows within a step or
-// two per channel (the control may draw through a scaler), and how many there are.
-std::pair<int, int> OpaqueMatches(const std::vector<std::uint8_t>& rgb, const mi::platform::TRgbaPicture& picture) {
-  int opaque = 0, same = 0;
-  for (size_t i = 0; i < size_t{picture.width} * picture.height && i * 3 + 2 < rgb.size(); ++i) {
-    if (picture.rgba[i * 4 + 3] != 255) continue;
-    ++opaque;
-    bool near = true;
-    for (int c = 0; c < 3; ++c) near = near && std::abs(int{rgb[i * 3 + c]} - int{picture.rgba[i * 4 + c]}) <= 2;
-    if (near) ++same;
-  }
-  return {same, opaque};
 }
 
 class WindowsRoadsTest : public ::testing::Test {
@@ -405,7 +341,7 @@ TEST_F(WindowsRoadsTest, ConfirmedCancelDuringTheDownloadEndsTheInstaller) {
   ASSERT_TRUE(Eventually([&] { return ServicesLog().find("POST /download/") != std::string::npos; }, 90s));
 
   const unsigned long wizard = FindWindow(kNormalTitle);
-  ClickAt(wizard, {kDownloadCancelBox.x + kDownloadCancelBox.width / 2, ClientHeight(wizard) - kDownloadCancelAboveBottom});
+  ClickAt(wizard, {kDownloadCancelBox.x + kDownloadCancelBox.width / 2, mi::test::WindowHeight(wizard) - kDownloadCancelAboveBottom});
   PressReturnIn("Confirm");
   EXPECT_EQ(installer_->Wait(30s), 0);
   EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log"));
@@ -434,7 +370,10 @@ TEST_F(WindowsRoadsTest, BrandedCopyOfTheSignedInstallerShowsThePartnerLogo) {
   // The logo may be drawn after the window maps.
   Eventually(
       [&] {
-        matches = OpaqueMatches(ScreenPixels(wizard, layout::kLogo), *partner);
+        const auto& logo = layout::kLogo;
+        // The control may draw through a scaler: a step or two per channel.
+        matches = mi::test::OpaqueMatches(
+            mi::test::ScreenPixels(wizard, logo.x, logo.y, logo.width, logo.height), *partner, 2);
         return matches.second > 1000 && matches.first == matches.second;
       },
       20s);
