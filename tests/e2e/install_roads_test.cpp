@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "child_process.h"
-#include "collect_hits.h"
+#include "services_log.h"
 #include "shown_window.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
@@ -32,8 +32,10 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using mi::test::CollectQueries;
+using mi::test::Count;
 using mi::test::EventQuery;
 using mi::test::ReadWholeFile;
+using mi::test::ServicesHttpPort;
 using mi::test::TChildProcess;
 
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
@@ -50,17 +52,6 @@ constexpr TPoint kDownloadCancel{454, 185 + 72};
 constexpr TPoint kUpdateInstall{270, 138 + 14};
 constexpr TPoint kLicenseLink{150, 145 + 100};
 
-// The http port of the maker services that the installer's build settings name.
-int ServicesHttpPort() {
-  const std::string_view host = mi::settings::kSiteHost;
-  return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 template <class Pred>
 bool Eventually(Pred done, std::chrono::milliseconds timeout = 30s) {

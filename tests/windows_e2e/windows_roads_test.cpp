@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "e2e/child_process.h"
-#include "e2e/collect_hits.h"
+#include "e2e/services_log.h"
 #include "e2e/screen_pixels.h"
 #include "e2e/shown_window.h"
 #include "app/core/wizard_layout.h"
@@ -36,8 +36,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace layout = mi::app::layout;
 using mi::test::CollectQueries;
+using mi::test::Count;
 using mi::test::EventQuery;
 using mi::test::ReadWholeFile;
+using mi::test::ServicesHttpPort;
 using mi::test::TChildProcess;
 
 // The windows preset's build, beside this one.
@@ -69,16 +71,6 @@ constexpr int kDownloadCancelAboveBottom = layout::kBottomMargin + kDownloadCanc
 // The update page's buttons sit a margin below its logo.
 constexpr TPoint kUpdateInstall = Middle(layout::kInstallUpdate, layout::kUpdateLogo.Bottom() + layout::kBottomMargin);
 
-int HttpPort() {
-  const std::string_view host = mi::settings::kSiteHost;
-  return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // "Z:\..." for a Linux path: wine's drive Z: is the root.
 std::string WinePath(const fs::path& path) {
@@ -178,11 +170,11 @@ class WindowsRoadsTest : public ::testing::Test {
   }
 
   void Control(const std::string& path, const httplib::Params& params) {
-    auto res = httplib::Client("127.0.0.1", HttpPort()).Post(path, params);
+    auto res = httplib::Client("127.0.0.1", ServicesHttpPort()).Post(path, params);
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200) << path << ": " << res->body;
   }
-  std::string ServicesLog() { return httplib::Client("127.0.0.1", HttpPort()).Get("/control/log")->body; }
+  std::string ServicesLog() { return httplib::Client("127.0.0.1", ServicesHttpPort()).Get("/control/log")->body; }
 
   // Wine and its first window can take many seconds on a busy machine.
   static unsigned long FindWindow(const std::string& title) { return mi::test::FindShownWindow(title, 90s); }

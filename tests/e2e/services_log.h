@@ -1,13 +1,28 @@
 #pragma once
 
-// The installer's analytics hits as maker-services logs them.
+// What maker-services records of the installer: its request log and the
+// analytics hits in it.
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mi/build_settings.h"
 
 namespace mi::test {
+
+// The http port of the maker services that the installer's build settings name.
+inline int ServicesHttpPort() {
+  const std::string_view host = mi::settings::kSiteHost;
+  return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
+}
+
+// How often `part` occurs in `text` (requests in a log, lines of a program's log).
+inline int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 // The hits' queries in the services' request log, in the order received.
 inline std::vector<std::string> CollectQueries(const std::string& log) {
