@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "analytics/tracker.h"
 #include "app/core/wizard_texts.h"
 #include "app/win32/hint_balloon.h"
 #include "app/win32/main_window.h"
 #include "support/modal_dialog_watch.h"
 #include "net/cancel_hook.h"
+#include "net/collect_server.h"
 #include "platform/app_exception_event.h"
 #include "platform/process_exit.h"
 #include "platform/ui_loop.h"
@@ -52,6 +54,20 @@ class TAnswer {
 };
 
 std::wstring Wide(const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
+
+// The windows' analytics hits go to a collect server of this process, never
+// to the demo's ports, where a refused hit would be retried as the program
+// ends. Made before the first test, kept until the process ends.
+class TCollectSink : public testing::Environment {
+ public:
+  void SetUp() override {
+    static mi::test::TCollectServer* sink = new mi::test::TCollectServer;
+    mi::analytics::TTrackerSetup setup;
+    setup.collectHost = sink->Host();
+    mi::analytics::SetGoogleAnalyticTrackerSetup(setup);
+  }
+};
+const testing::Environment* const kCollectSink = testing::AddGlobalTestEnvironment(new TCollectSink);
 
 // One loop for the whole program: the ad fetch and the tracker may post to
 // it after a test's window has gone.
