@@ -4,6 +4,7 @@
 // demo programs' logs (in a folder both sides read) say what ran.
 #include <fcntl.h>
 #include <httplib.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -158,15 +159,19 @@ class WindowsRoadsTest : public ::testing::Test {
   unsigned long StartInstaller(const std::string& program = kInstaller) {
     return StartShowingWizard([&] { return StartWindowsProgram({program}); }, kNormalTitle);
   }
-  // The installer's output until a line holds `part`; what it said meanwhile goes to `said`.
-  bool InstallerSays(const std::string& part, std::chrono::milliseconds timeout = 90s) {
-    for (auto end = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < end;) {
-      auto line = installer_->ReadLine(1s);
-      if (!line) continue;
-      said_ += *line + "\n";
-      if (line->find(part) != std::string::npos) return true;
+  // Ends the installer and returns what it wrote: the wine runner passes its
+  // output on when the program ends (its background processes would hold a
+  // pipe), so the program under the runner is ended by its process id.
+  std::string EndInstallerAndReadItsOutput() {
+    const std::string pid = std::to_string(installer_->Pid());
+    for (std::istringstream children(ReadWholeFile("/proc/" + pid + "/task/" + pid + "/children"));;) {
+      pid_t child = 0;
+      if (!(children >> child)) break;
+      ::kill(child, SIGKILL);
     }
-    return false;
+    std::string output;
+    while (auto line = installer_->ReadLine(30s)) output += *line + "\n";
+    return output;
   }
 
   void Control(const std::string& path, const httplib::Params& params) {
@@ -183,11 +188,15 @@ class WindowsRoadsTest : public ::testing::Test {
              std::to_string(at.y), "click", "1"});
   }
   // Presses the default button of a dialog: Yes in "Confirm", OK in "Warning".
-  static void PressReturnIn(const std::string& title) {
-    const unsigned long dialog = mi::test::FindShownWindow(title, 30s);
+  static void PressReturnIn(const std::string& title, std::chrono::milliseconds timeout = 30s) {
+    const unsigned long dialog = mi::test::FindShownWindow(title, timeout);
     ASSERT_NE(dialog, 0u) << "no \"" << title << "\" box";
     RunTool({"/usr/bin/xdotool", "windowactivate", "--sync", std::to_string(dialog)});
     RunTool({"/usr/bin/xdotool", "key", "--window", std::to_string(dialog), "Return"});
+    // Gone before the next step, which may bring a box of the same title.
+    EXPECT_TRUE(Eventually([&] { return RunTool({"/usr/bin/xdotool", "search", "--onlyvisible", "--name",
+                                                 "^" + title + "$"}) != 0; }, 20s))
+        << "the \"" << title << "\" box stayed";
   }
 
   void ProceedOnTheAgreementPage() {
@@ -233,7 +242,6 @@ class WindowsRoadsTest : public ::testing::Test {
   fs::path home_;
   std::optional<TChildProcess> services_;
   std::unique_ptr<TChildProcess> installer_;
-  std::string said_;
 };
 
 // Agreements, link request, download, check, the silent setup, the
@@ -318,12 +326,14 @@ TEST_F(WindowsRoadsTest, RefusedSetupsWarnAndRunNothing) {
       ClickAt(FindWindow(kNormalTitle), kProceed);
     }
     first = false;
-    EXPECT_TRUE(InstallerSays("warning: The downloaded setup failed verification")) << said_;
-    PressReturnIn("Warning");
+    // The download and the check come first.
+    PressReturnIn("Warning", 90s);
     EXPECT_FALSE(installer_->Wait(1s)) << "the installer must stay open";
     EXPECT_FALSE(fs::exists(DataFolder() / "demo-setup.log")) << "the setup ran: " << Log("demo-setup.log");
   }
   EXPECT_EQ(Count(ServicesLog(), "POST /download/"), 3);
+  const std::string said = EndInstallerAndReadItsOutput();
+  EXPECT_EQ(Count(said, "mini-installer: warning: The downloaded setup failed verification"), 3) << said;
 }
 
 TEST_F(WindowsRoadsTest, ConfirmedCancelDuringTheDownloadEndsTheInstaller) {
