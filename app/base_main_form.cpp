@@ -17,8 +17,9 @@
 #include "app/cancel_button.h"
 #include "app/core/warning_text.h"
 #include "app/core/wizard_layout.h"
+#include "app/core/wizard_texts.h"
 #include "app/field_hint.h"
-#include "app/launch_mode.h"
+#include "app/core/launch_mode.h"
 #include "app/logo_picture.h"
 #include "app/percent_gauge.h"
 #include "app/sans_font.h"
@@ -44,7 +45,6 @@ wxPoint At(layout::TPlace place) { return {place.x, place.y}; }
 wxPoint At(const layout::TBox& box) { return {box.x, box.y}; }
 wxSize SizeOf(const layout::TBox& box) { return {box.width, box.height}; }
 wxFont FontOf(layout::TTextStyle style) { return SansFont(style.pixels, style.bold, style.underlined); }
-constexpr int kHintHideMs = 5000;
 constexpr int kMarqueePulseMs = 50;
 
 wxPanel* AddPage(wxSimplebook* book) {
@@ -272,10 +272,8 @@ void TfmBaseMainForm::FormCreate() {
   BindWindowEvents();
   lbProcess->SetLabelText("");
   lbProgressMarguee->SetLabelText("");
-  const std::string version = VersionText(ParamStr(3));
-  headline_ = GetProductFullName() + " " + version + " is available for download";
-  releaseNotesAddress_ = GetProductSiteUrl() + "qx_redirector.php" + "?product_code=" +
-                         GetSetupProductCode() + "&action=get_last_news";
+  headline_ = UpdateHeadline(GetProductFullName(), ParamStr(3));
+  releaseNotesAddress_ = mi::app::ReleaseNotesAddress(GetProductSiteUrl(), GetSetupProductCode());
 
   // The logo of the page that shows first now, the others' once it is up.
   wxStaticBitmap* firstLogo = FUpdateMode ? Image2 : iMainLogo;
@@ -289,12 +287,11 @@ void TfmBaseMainForm::FormCreate() {
     lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
     ShowTopPage(tsUpdate);
     ShowBottomPage(tsUpdateBottom);
-    applicationTitle_ = "Update - " + GetProductFullName();
   } else {
     ShowBottomPage(tsInput);
     ShowTopPage(tsMain);
-    applicationTitle_ = GetProductFullName() + " Installation";
   }
+  applicationTitle_ = mi::app::ApplicationTitle(GetProductFullName(), FUpdateMode);
   wxTheApp->SetAppDisplayName(wxString::FromUTF8(applicationTitle_));
   SetTitle(wxString::FromUTF8(applicationTitle_));
   Centre(wxBOTH);
@@ -403,7 +400,7 @@ void TfmBaseMainForm::ReturnToStartPage(const std::string& text) { mi::app::Retu
 
 void TfmBaseMainForm::Warn(const std::string& text) {
   // The dialog shows a readable part; a reply of any size must not freeze it.
-  wxMessageDialog dialog(this, wxString::FromUTF8(WarningDialogText(text)), "Warning",
+  wxMessageDialog dialog(this, wxString::FromUTF8(WarningDialogText(text)), kWarningCaption,
                          wxOK | wxICON_WARNING | wxCENTRE);
   dialog.ShowModal();
 }
@@ -429,15 +426,11 @@ void TfmBaseMainForm::HideFieldHint() {
 
 bool TfmBaseMainForm::ValidateAgreements() {
   HideFieldHint();
-  if (!chkAgreeWithLicense->GetValue()) {
-    ShowFieldHint(chkAgreeWithLicense, "Please accept License agreement");
-    return false;
-  }
-  if (!chkAgreeWithLevelAgreement->GetValue()) {
-    ShowFieldHint(chkAgreeWithLevelAgreement, "Please accept Service Level agreement");
-    return false;
-  }
-  return true;
+  const TAgreementStop stop =
+      FirstUnacceptedAgreement(chkAgreeWithLicense->GetValue(), chkAgreeWithLevelAgreement->GetValue());
+  if (stop.box == TAgreementBox::kNone) return true;
+  ShowFieldHint(stop.box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement, stop.hint);
+  return false;
 }
 
 void TfmBaseMainForm::CommonKeyDown(wxKeyEvent& event) {
@@ -473,16 +466,16 @@ void TfmBaseMainForm::OpenReleaseNotes() {
 // --- closing and cancelling ---
 
 bool TfmBaseMainForm::AskYesNo(const std::string& question) {
-  wxMessageDialog dialog(this, wxString::FromUTF8(question), "Confirm", wxYES_NO | wxICON_QUESTION | wxCENTRE);
+  wxMessageDialog dialog(this, wxString::FromUTF8(question), kConfirmCaption, wxYES_NO | wxICON_QUESTION | wxCENTRE);
   return dialog.ShowModal() == wxID_YES;
 }
 
 bool TfmBaseMainForm::ConfirmCancel() {
-  return AskYesNo("Are you sure you want to cancel progress and exit setup?");
+  return AskYesNo(kCancelQuestion);
 }
 
 void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
-  if (FNeedExitConfirmation && !AskYesNo("Are you sure you want to exit setup?")) {
+  if (FNeedExitConfirmation && !AskYesNo(kExitQuestion)) {
     if (event.CanVeto()) {
       event.Veto();
       return;
@@ -503,11 +496,15 @@ void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
 
 void TfmBaseMainForm::CancelButtonClick(TCancelButton& button) {
   button.SetCancelConfirmed(ConfirmCancel());
-  if (!button.CancelConfirmed()) return;
-  if (FUpdateMode) {
-    Close();
-  } else {
-    FCancelPressed = true;
+  switch (ProgressCancelOutcome(button.CancelConfirmed(), FUpdateMode)) {
+    case TProgressCancel::kNothing:
+      break;
+    case TProgressCancel::kCloseWindow:
+      Close();
+      break;
+    case TProgressCancel::kStopStep:
+      FCancelPressed = true;
+      break;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "app/cancel_button.h"
 #include "app/core/download_link_flow.h"
 #include "app/core/install_sequence.h"
+#include "app/core/running_install.h"
 #include "app/core/wizard_view.h"
 #include "app/field_hint.h"
 #include "app/percent_gauge.h"
@@ -251,7 +252,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   std::unique_ptr<mi::promo::TPromotion> promotion_;
   mi::analytics::THardwareIdCache fHardwareId;
   // The sequence in progress, which a confirmed exit stops.
-  TInstallSequence* runningInstall_ = nullptr;
+  TRunningInstall runningInstall_;
 };
 
 }  // namespace mi::app

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/base_main_form.h"
-#include "app/core/window_handle.h"
+#include "app/core/wizard_texts.h"
 #include "mi/build_settings.h"
 #include "platform/registry.h"
 #include "platform/sealed_image.h"
@@ -85,13 +85,7 @@ TInstallSequence TfmBaseMainForm::InstallSequence() {
 
 void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons,
                                          unsigned long closeWindowId) {
-  TInstallSequence sequence = InstallSequence();
-  runningInstall_ = &sequence;
-  struct TForget {
-    TInstallSequence*& field;
-    ~TForget() { field = nullptr; }
-  } forget{runningInstall_};
-  sequence.Run(address, hookCancelButtons, closeWindowId);
+  runningInstall_.Run(InstallSequence(), address, hookCancelButtons, closeWindowId);
 }
 
 void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
@@ -102,11 +96,12 @@ void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::
 void TfmBaseMainForm::btUpdateUpdateBottomClick() {
   // The application is asked to close once the new setup has passed its
   // check, so a failed download leaves it running.
-  RunInstallSequence(ParamStr(2), false, ParseWindowHandle(ParamStr(4)));
+  const TUpdateRequest update = UpdateRequestFrom(params_);
+  RunInstallSequence(update.address, false, update.windowId);
 }
 
 void TfmBaseMainForm::StopRunningDownload() {
-  if (runningInstall_) runningInstall_->StopRunningDownload();
+  runningInstall_.StopDownload();
 }
 
 std::string TfmBaseMainForm::CreateTempSetupFileName() { return TInstallSequence::CreateTempSetupFileName(); }

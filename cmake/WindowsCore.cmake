@@ -20,10 +20,27 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/credentials_question.cpp
   app/core/download_link_flow.cpp
   app/core/install_sequence.cpp
+  app/core/launch_mode.cpp
+  app/core/product_values.cpp
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  app/core/wizard_logo.cpp
+  app/core/wizard_texts.cpp
   app/core/wizard_view.cpp
+  app/win32/agreement_viewer.cpp
+  app/win32/centre_over_owner.cpp
+  app/win32/credentials_dialog.cpp
+  app/win32/dialog_template.cpp
+  app/win32/dpi_scale.cpp
+  app/win32/hint_balloon.cpp
+  app/win32/main_window.cpp
+  app/win32/percent_bar.cpp
+  app/win32/picture_control.cpp
+  app/win32/window_flows.cpp
+  app/win32/window_procedure_guard.cpp
+  app/win32/wizard_fonts.cpp
+  app/win32/wizard_pages.cpp
   cobranding/cobranding_block.cpp
   cobranding/cobranding_tree.cpp
   cobranding/installer_cobranding.cpp
@@ -110,6 +127,7 @@ set(MI_WINDOWS_CORE_SOURCES
   promo/extract_between.cpp
   promo/promo_info.cpp
   promo/promotion_rotation.cpp
+  promo/win32/promotion.cpp
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})

@@ -79,16 +79,21 @@ finish_tests() { # stage
   unset "test_pid[$stage]"
 }
 
+# The Windows installer's roads (label windows_e2e) are Linux test programs
+# of the demo tree; only the windows stage runs them.
 suites() { # preset, ctest arguments...
   local preset=$1
   shift
   (cd "build/$preset" && ../../scripts/sanitizer-env.sh ../../scripts/xvfb.sh \
-    ctest --output-on-failure -j "$jobs" "$@")
+    ctest --output-on-failure -j "$jobs" -LE windows_e2e "$@")
 }
 
 make_wine_prefix() {
   wine_prefix_start=$SECONDS
-  scripts/wine-run.sh "$PWD/build/windows/wineprefix" >"$logs/wineboot.log" 2>&1 &
+  # The installer's roads have a prefix of their own: each of them ends its
+  # wine session.
+  { scripts/wine-run.sh "$PWD/build/windows/wineprefix" &&
+    scripts/wine-run.sh "$PWD/build/windows/wineprefix-roads"; } >"$logs/wineboot.log" 2>&1 &
   wine_prefix_pid=$!
 }
 wait_for_wine_prefix() {
@@ -102,10 +107,25 @@ wait_for_wine_prefix() {
 }
 
 # The Windows programs under wine, in the build folder's own prefix, with a
-# display for their windows; the run's wineserver is ended with it.
+# display for their windows; the run's wineserver is ended with it. The
+# installer's roads end to end run beside them, driven from the demo tree,
+# on the same display and wineserver.
 windows_suites() { # ctest arguments...
   local rc=0
-  (cd build/windows && ../../scripts/xvfb.sh ctest --output-on-failure -j "$jobs" "$@") || rc=$?
+  scripts/xvfb.sh bash -c '
+    jobs=$1 roads=$2 roads_log=$3
+    shift 3
+    rc=0
+    if [ "$roads" = roads ]; then
+      (cd build/demo && ctest --output-on-failure -L windows_e2e "$@") >"$roads_log" 2>&1 &
+      roads_pid=$!
+    fi
+    (cd build/windows && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
+    if [ -n "${roads_pid:-}" ]; then
+      wait "$roads_pid" || rc=$?
+      cat "$roads_log"
+    fi
+    exit "$rc"' bash "$jobs" "${windows_roads:-none}" "$logs/windows-roads.log" "$@" || rc=$?
   WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
   return "$rc"
 }
@@ -134,6 +154,10 @@ if wants windows; then
   make_wine_prefix
   if build windows; then
     windows_built=1
+    # The roads' Linux side: the test program, maker-services and cobrand.
+    if build demo --target windows_e2e_tests; then
+      windows_roads=roads
+    fi
   fi
 fi
 finish_tests demo

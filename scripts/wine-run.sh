@@ -26,15 +26,18 @@ fi
 [ $# -gt 0 ] || exit 0
 # The programs of a test run share one wineserver: it stays up 10 s after the
 # last one ends, so the next program does not start another. Exit code 2: one
-# is up already.
-wineserver -p10 2>/dev/null || true
+# is up already. A server it starts keeps neither of our streams.
+wineserver -p10 >/dev/null 2>&1 || true
 # Windows programs end their lines with CR LF; the Linux side (ctest reading
-# a test program's list of tests, above all) reads LF. The output goes to a
-# file first: wine's own background processes inherit it and outlive the
-# program, so a pipe would stay open after it ends.
+# a test program's list of tests, above all) reads LF. Both streams go to
+# files first: wine's own background processes (the server, explorer,
+# services) inherit them and outlive the program, so a pipe would stay open
+# after it ends, and the caller would wait for the whole run.
 output=$(mktemp /tmp/mi-wine-run-XXXXXX)
-trap 'rm -f "$output"' EXIT
+errors=$(mktemp /tmp/mi-wine-run-XXXXXX)
+trap 'rm -f "$output" "$errors"' EXIT
 rc=0
-wine "$@" >"$output" || rc=$?
+wine "$@" >"$output" 2>"$errors" || rc=$?
 sed 's/\r$//' "$output"
+sed 's/\r$//' "$errors" >&2
 exit "$rc"

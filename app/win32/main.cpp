@@ -1,48 +1,116 @@
-// The Windows program: for now a window that stands where the wizard will,
-// and ends when it is closed.
+// The Windows program: the wizard window and what the process sets up
+// around it, in the order the other platform's program does.
 #include "platform/win32/windows_api.h"
 
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/hardware_id_prefetch.h"
+#include "analytics/tracker.h"
+#include "app/win32/credentials_dialog.h"
+#include "app/win32/main_window.h"
+#include "cobranding/installer_cobranding.h"
+#include "diag/version_text.h"
+#include "net/credentials.h"
+#include "net/credentials_store.h"
+#include "net/failure_report.h"
+#include "platform/app_exception_event.h"
 #include "platform/dll_search.h"
+#include "platform/process_exit.h"
+#include "platform/temp_files.h"
+#include "platform/ui_loop.h"
+#include "platform/warning_line.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_ui_loop.h"
+#include "promo/adds_downloader.h"
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"MiniInstallerWindow";
+std::vector<std::string> Arguments() {
+  std::vector<std::string> params;
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!arguments) return params;
+  for (int i = 1; i < count; ++i) params.push_back(mi::platform::Narrow(arguments[i]));
+  ::LocalFree(arguments);
+  return params;
+}
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+int Fail(const std::string& text) {
+  mi::platform::WriteWarningLine(text);
+  return 1;
 }
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   // Before anything can load a DLL by name from the folder the program was
   // started in (Downloads, as a rule).
-  if (!mi::platform::RestrictDllSearchToSystem()) return 1;
+  if (const auto restricted = mi::platform::RestrictDllSearchToSystem(); !restricted)
+    return Fail("The DLL search cannot be restricted: " + restricted.ErrorText());
 
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = kWindowClass;
-  if (!RegisterClassExW(&windowClass)) return 1;
-  HWND window = CreateWindowExW(0, kWindowClass, L"Setup", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 540, 400, nullptr, nullptr, instance, nullptr);
-  if (!window) return 1;
-  ShowWindow(window, showCommand);
-  UpdateWindow(window);
-
-  MSG message;
-  BOOL got;
-  while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
-    if (got == -1) return 1;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+  std::vector<std::string> params = Arguments();
+  if (params.size() == 1 && params[0] == "--version") {
+    std::printf("%s\n", mi::diag::GetFileVersionText("", true).c_str());
+    return 0;
   }
-  return static_cast<int>(message.wParam);
+  // The display driver is set up on this thread before any worker can load
+  // DLLs that need it (WMI's video query loads Direct3D): under wine a worker
+  // that did so first, holding the loader lock, deadlocked with this thread.
+  if (HDC screen = ::GetDC(nullptr)) ::ReleaseDC(nullptr, screen);
+  // The transport reports its workers' failures through this hook.
+  mi::net::ExchangeFailureReporter(
+      [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
+  // The window's creation needs the hardware fingerprint: computed from here
+  // it is ready before the window is.
+  mi::analytics::StartHardwareIdTextEarly();
+  // So does the partner's branding, whose logo the first page shows.
+  mi::cobranding::TInstallerCobrandingPrefetch cobrandingPrefetch;
+
+  auto loop = mi::platform::TWin32UiLoop::Create();
+  if (!loop) return Fail(loop.ErrorText());
+  mi::platform::SetUiLoop(loop->get());
+  // The ad fetch belongs to the process and starts once the window is up.
+  mi::promo::GetAddsDownloader();
+  // A 401 or 407 asks the user; what they give lives in memory only and is
+  // wiped as the process ends.
+  mi::net::SetCredentialsPrompt(&mi::app::AskForCredentials);
+  mi::platform::SetProcessEnder([](int exitCode) {
+    mi::net::ForgetAllCredentials();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+  });
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+
+  mi::app::TMainWindow window(std::move(params));
+  if (const auto made = window.Create(); !made) return Fail(made.ErrorText());
+  (*loop)->SetMessageFilter([&window](MSG& message) { return window.PreTranslateMessage(message); });
+  ::ShowWindow(window.Handle(), showCommand);
+  ::UpdateWindow(window.Handle());
+  // Setup files of installers that were killed (running ones hold a lock),
+  // once the window is up: nothing before the download needs the space.
+  (*loop)->Post([] { mi::platform::RemoveStaleTempFolders(); });
+
+  while (!(*loop)->QuitRequested()) {
+    try {
+      (*loop)->HandleOneMessage();
+    } catch (...) {
+      // A posted call's or a timer's exception: the same event as a window
+      // procedure's, and the loop goes on.
+      if (!mi::platform::DeliverAppException())
+        mi::platform::WriteWarningLine("An error escaped the UI loop before the exception event was set");
+    }
+  }
+  // The fetch threads hand their ads over through this loop: they end
+  // before it goes.
+  mi::promo::GetAddsDownloader().StopFetches();
+  (*loop)->SetMessageFilter(nullptr);
+  return *(*loop)->QuitRequested();
 }

@@ -148,8 +148,10 @@ void TWin32UiLoop::HandleOneMessage() {
     quit_ = static_cast<int>(msg.wParam);
     return;
   }
-  ::TranslateMessage(&msg);
-  ::DispatchMessageW(&msg);
+  if (!filter_ || !filter_(msg)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 

@@ -8,9 +8,12 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/result.h"
 #include "platform/ui_loop.h"
+
+struct tagMSG;
 
 namespace mi::platform {
 
@@ -35,6 +38,12 @@ class TWin32UiLoop : public IUiLoop {
   // Paints the thread's windows that wait for it now (RedrawWindow with
   // RDW_UPDATENOW): input stays queued.
   void RepaintNow() override;
+
+  // Sees each message taken from the queue before it is dispatched; true
+  // when it has handled the message itself (the keys and dialog navigation
+  // of a window). Nested waits go through it too.
+  using TMessageFilter = std::function<bool(tagMSG& message)>;
+  void SetMessageFilter(TMessageFilter filter) { filter_ = std::move(filter); }
 
   // The exit code of a WM_QUIT that a wait took from the queue: the program's
   // own loop must end on it too.
@@ -61,6 +70,7 @@ class TWin32UiLoop : public IUiLoop {
   unsigned long long nextTimerId_ = 1;
   std::exception_ptr error_;  // of a call dispatched since the last turn (a modal loop may have run it)
   std::optional<int> quit_;
+  TMessageFilter filter_;
 };
 
 }  // namespace mi::platform

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "screen_pixels.h"
 #include "shown_window.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
@@ -19,10 +20,6 @@
 #include "support/file_text.h"
 #include "platform/png_decoder.h"
 #include "platform/resources.h"
-
-// Last: Xlib defines names (None, Bool) that gtest uses.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include "mi/test_paths.h"
 
 namespace {
@@ -42,40 +39,6 @@ int Count(const std::string& text, std::string_view part) {
 }
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// The pixels of a window's area as the X server has them, RGB.
-std::vector<std::uint8_t> ScreenPixels(unsigned long window, int x, int y, int width, int height) {
-  std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
-  if (!display) return {};
-  XImage* image = XGetImage(display.get(), window, x, y, width, height, AllPlanes, ZPixmap);
-  if (!image) return {};
-  std::vector<std::uint8_t> rgb;
-  auto channel = [](unsigned long pixel, unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) mask >>= 1, ++shift;
-    return static_cast<std::uint8_t>((pixel >> shift) & mask);
-  };
-  for (int row = 0; row < height; ++row)
-    for (int col = 0; col < width; ++col) {
-      const unsigned long pixel = XGetPixel(image, col, row);
-      rgb.push_back(channel(pixel, image->red_mask));
-      rgb.push_back(channel(pixel, image->green_mask));
-      rgb.push_back(channel(pixel, image->blue_mask));
-    }
-  XDestroyImage(image);
-  return rgb;
-}
-
-// Pixels that match the picture where it is opaque, out of those opaque ones.
-std::pair<int, int> OpaqueMatches(const std::vector<std::uint8_t>& rgb, const mi::platform::TRgbaPicture& picture) {
-  int opaque = 0, same = 0;
-  for (size_t i = 0; i < size_t{picture.width} * picture.height && i * 3 + 2 < rgb.size(); ++i) {
-    if (picture.rgba[i * 4 + 3] != 255) continue;
-    ++opaque;
-    if (std::equal(rgb.begin() + i * 3, rgb.begin() + i * 3 + 3, picture.rgba.begin() + i * 4)) ++same;
-  }
-  return {same, opaque};
-}
 
 class CobrandTest : public ::testing::Test {
  protected:
@@ -189,7 +152,7 @@ TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
     // The logo may be drawn after the window maps.
     mi::test::WaitUntil(
         [&] {
-          matches = OpaqueMatches(ScreenPixels(window, 50, 15, 106, 106), tc.shows);
+          matches = mi::test::OpaqueMatches(mi::test::ScreenPixels(window, 50, 15, 106, 106), tc.shows);
           return matches.second > 1000 && matches.first == matches.second;
         },
         10s, 100ms);

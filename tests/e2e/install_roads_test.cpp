@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "services_log.h"
 #include "shown_window.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
@@ -30,7 +31,11 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using mi::test::CollectQueries;
+using mi::test::Count;
+using mi::test::EventQuery;
 using mi::test::ReadWholeFile;
+using mi::test::ServicesHttpPort;
 using mi::test::TChildProcess;
 
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
@@ -47,37 +52,6 @@ constexpr TPoint kDownloadCancel{454, 185 + 72};
 constexpr TPoint kUpdateInstall{270, 138 + 14};
 constexpr TPoint kLicenseLink{150, 145 + 100};
 
-// The http port of the maker services that the installer's build settings name.
-int ServicesHttpPort() {
-  const std::string_view host = mi::settings::kSiteHost;
-  return std::stoi(std::string(host.substr(host.rfind(':') + 1)));
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-// The analytics hits in the services' request log, in the order received.
-std::vector<std::string> CollectQueries(const std::string& log) {
-  std::vector<std::string> queries;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    const std::string head = "POST /collect?";
-    if (line.rfind(head, 0) != 0) continue;
-    queries.push_back(line.substr(head.size(), line.rfind(' ') - head.size()));
-  }
-  return queries;
-}
-
-// One event hit of the wizard as it must arrive, byte for byte.
-std::string EventQuery(const std::string& clientId, const std::string& action, const std::string& label) {
-  const std::string name = "Vantrelle%20Cartora%20mini-installer%20%5Bver.%202.7.0%20(Build:%2041)%5D";
-  return std::string("v=1&tid=") + mi::settings::kTrackingId + "&cid=" + clientId + "&t=event&uid=" + clientId +
-         "&aid=cartora_merquill&an=" + name + "&av=2.7.0.41&ec=" + name + "&ea=" + action + "&el=" + label +
-         "&ev=1";
-}
 
 template <class Pred>
 bool Eventually(Pred done, std::chrono::milliseconds timeout = 30s) {

@@ -63,7 +63,10 @@ void ServeLinkRequest(const httplib::Request& req, httplib::Response& res,
   if (!reply) {
     bool known = req.get_param_value("action") == "get_mini_download" &&
                  req.get_param_value("product_id") == "255";
-    reply = known ? "success||https://127.0.0.1:" + std::to_string(httpsPort) +
+    // The download lies on the host the client named: TLS under wine checks
+    // the name, which an address does not carry, so the Windows build asks localhost.
+    const std::string host = req.get_header_value("Host").rfind("localhost:", 0) == 0 ? "localhost" : "127.0.0.1";
+    reply = known ? "success||https://" + host + ":" + std::to_string(httpsPort) +
                         "/download/merquill-setup.exe"
                   : "error|Unknown request";
   }

@@ -55,6 +55,7 @@ TEST(MiniInstallerProgram, IsAWindowsProgramWithItsManifestAndVersion) {
 
 struct TFound {
   DWORD processId;
+  const wchar_t* windowClass;
   HWND window;
 };
 
@@ -62,9 +63,22 @@ BOOL CALLBACK FindProcessWindow(HWND window, LPARAM found) {
   auto* f = reinterpret_cast<TFound*>(found);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != f->processId || !IsWindowVisible(window)) return TRUE;
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  if (owner != f->processId || !IsWindowVisible(window) || std::wstring(className) != f->windowClass) return TRUE;
   f->window = window;
   return FALSE;
+}
+
+// The process's visible window of that class, waited for while the process runs.
+HWND WaitForWindow(const PROCESS_INFORMATION& process, const wchar_t* windowClass) {
+  TFound found{process.dwProcessId, windowClass, nullptr};
+  for (int i = 0; i < 400 && !found.window; ++i) {
+    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
+    if (!found.window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return found.window;
 }
 
 // Wine shows windows only with an X display (scripts/xvfb.sh), and only when
@@ -76,7 +90,7 @@ bool WindowsCanBeShown() {
   return true;
 }
 
-TEST(MiniInstallerProgram, ShowsAWindowAndEndsWhenItIsClosed) {
+TEST(MiniInstallerProgram, ShowsTheWizardAndEndsWhenItsCloseIsConfirmed) {
   if (!WindowsCanBeShown()) GTEST_SKIP() << "no display to show windows on";
   std::wstring commandLine = L"\"" + Program().wstring() + L"\"";
   STARTUPINFOW startup{};
@@ -84,14 +98,18 @@ TEST(MiniInstallerProgram, ShowsAWindowAndEndsWhenItIsClosed) {
   PROCESS_INFORMATION process{};
   ASSERT_TRUE(CreateProcessW(Program().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                              &startup, &process));
-  TFound found{process.dwProcessId, nullptr};
-  for (int i = 0; i < 200 && !found.window; ++i) {
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
-    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&found));
-    if (!found.window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  HWND wizard = WaitForWindow(process, L"MiWizardWindow");
+  EXPECT_NE(wizard, nullptr) << "no window appeared";
+  if (wizard) {
+    wchar_t title[128] = {};
+    GetWindowTextW(wizard, title, 128);
+    EXPECT_EQ(std::wstring(title), L"Merquill for Cartora Installation");
+    PostMessageW(wizard, WM_CLOSE, 0, 0);
+    // The exit confirmation, answered Yes.
+    HWND confirm = WaitForWindow(process, L"#32770");
+    EXPECT_NE(confirm, nullptr) << "no exit confirmation";
+    if (confirm) PostMessageW(confirm, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
   }
-  EXPECT_NE(found.window, nullptr) << "no window appeared";
-  if (found.window) PostMessageW(found.window, WM_CLOSE, 0, 0);
   const DWORD waited = WaitForSingleObject(process.hProcess, 10000);
   if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
   EXPECT_EQ(waited, WAIT_OBJECT_0) << "the program did not end";

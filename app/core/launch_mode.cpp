@@ -1,4 +1,4 @@
-#include "app/launch_mode.h"
+#include "app/core/launch_mode.h"
 
 #include "platform/ascii_text.h"
 

@@ -1,0 +1,424 @@
+#include "app/win32/main_window.h"
+
+#include "platform/win32/windows_api.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "analytics/tracker.h"
+#include "app/core/launch_mode.h"
+#include "app/core/warning_text.h"
+#include "app/win32/dpi_scale.h"
+#include "app/win32/guarded_result.h"
+#include "app/win32/hint_balloon.h"
+#include "app/win32/agreement_viewer.h"
+#include "app/win32/percent_bar.h"
+#include "app/win32/picture_control.h"
+#include "app/win32/wizard_fonts.h"
+#include "app/win32/wizard_ids.h"
+#include "diag/exception_handler.h"
+#include "platform/app_exception_event.h"
+#include "platform/process_exit.h"
+#include "platform/shell_open.h"
+#include "platform/temp_files.h"
+#include "platform/ui_loop.h"
+#include "platform/warning_line.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_error.h"
+#include "profile/constants.h"
+#include "promo/adds_downloader.h"
+#include "promo/promo_info.h"
+#include "promo/win32/promotion.h"
+
+namespace mi::app {
+
+namespace {
+
+constexpr int kAdsToFetch = 10;
+constexpr int kPromoItems = 10;
+constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+
+bool IsLink(HWND control) { return control && ::GetPropW(control, kLinkProperty) != nullptr; }
+
+bool IsEnterKey(WPARAM key) { return key == VK_RETURN; }
+
+// The button's own class decides: check boxes and push buttons differ.
+bool IsPushButton(HWND control) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(control, name, 16);
+  if (::lstrcmpiW(name, L"BUTTON") != 0) return false;
+  const LONG_PTR type = ::GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+bool IsTicked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+}  // namespace
+
+struct TMainWindow::TProcedure {
+  static LRESULT CALLBACK Window(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      auto* self = static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      self->window_ = window;
+      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+    return Guarded(0, [&] { return self->OnMessage(message, wParam, lParam); });
+  }
+
+  // A page hands its controls' notices to the window and colours its links.
+  static LRESULT CALLBACK Page(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Guarded(0, [&]() -> LRESULT {
+      switch (message) {
+        case WM_COMMAND:
+        case WM_NOTIFY:
+          return ::SendMessageW(::GetAncestor(page, GA_ROOT), message, wParam, lParam);
+        case WM_CTLCOLORSTATIC: {
+          HDC dc = reinterpret_cast<HDC>(wParam);
+          ::SetBkMode(dc, TRANSPARENT);
+          ::SetTextColor(dc, IsLink(reinterpret_cast<HWND>(lParam)) ? kLinkColour : ::GetSysColor(COLOR_WINDOWTEXT));
+          return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+        }
+        case WM_SETCURSOR:
+          if (IsLink(reinterpret_cast<HWND>(wParam)) && LOWORD(lParam) == HTCLIENT) {
+            ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
+            return TRUE;
+          }
+          break;
+        default:
+          break;
+      }
+      return ::DefWindowProcW(page, message, wParam, lParam);
+    });
+  }
+};
+
+TMainWindow::TMainWindow(std::vector<std::string> params, TProductValues product)
+    : params_(std::move(params)), product_(std::move(product)) {}
+
+TMainWindow::~TMainWindow() {
+  *alive_ = false;
+  hint_.reset();
+  // Its timers and beacons before the pictures it shows.
+  promotion_.reset();
+  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
+  // Another window may be made in the same process (tests do); the profile
+  // must not keep answering from this one.
+  auto& constants = profile::TConstants::GetInstance();
+  if (constants.ConstInterface() == this) constants.SetConstInterface(nullptr);
+  cancelButton_.reset();
+  marqueeCancelButton_.reset();
+  if (window_) {
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    ::DestroyWindow(window_);
+  }
+}
+
+void TMainWindow::RunLater(std::function<void()> work) {
+  std::weak_ptr<bool> alive = alive_;
+  platform::UiLoop().Post([alive, work = std::move(work)] {
+    if (auto still = alive.lock(); still && *still) work();
+  });
+}
+
+platform::TStatus TMainWindow::Create() {
+  static const bool registered = [] {
+    WNDCLASSEXW page{};
+    page.cbSize = sizeof page;
+    page.lpfnWndProc = &TProcedure::Page;
+    page.hInstance = ::GetModuleHandleW(nullptr);
+    page.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    page.lpszClassName = kPageClass;
+    WNDCLASSEXW frame = page;
+    frame.lpfnWndProc = &TProcedure::Window;
+    frame.lpszClassName = kWizardClass;
+    frame.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    return ::RegisterClassExW(&page) != 0 && ::RegisterClassExW(&frame) != 0;
+  }();
+  if (!registered) return platform::LastWin32Error("The wizard's window classes cannot be registered");
+
+  updateMode_ = IsUpdateModeCommandLine(params_);
+  title_ = mi::app::ApplicationTitle(product_.productFullName, updateMode_);
+  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass, platform::Widen(title_).c_str(),
+                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                         ScaleToDpi(layout::kClientWidth, kLayoutDpi), 400, nullptr, nullptr,
+                         ::GetModuleHandleW(nullptr), this))
+    return platform::LastWin32Error("The wizard's window cannot be made");
+  dpi_ = WindowDpi(window_);
+  fonts_ = std::make_unique<TWizardFonts>(dpi_);
+  hint_ = std::make_unique<THintBalloon>(window_);
+
+  // The creation steps, in the other view's order.
+  needExitConfirmation_ = true;
+  profile::TConstants::GetInstance().SetConstInterface(this);
+  // The tracker and its id once the window is up: computing the hardware id
+  // would hold up the first paint. Queued before anything that can send a
+  // hit, so every hit carries the id.
+  RunLater([this] { analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId()); });
+  BuildPages();
+  CreatePromotion();
+  platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
+  headline_ = UpdateHeadline(product_.productFullName, params_.size() > 2 ? params_[2] : "");
+  releaseNotesAddress_ = mi::app::ReleaseNotesAddress(product_.productSiteUrl, product_.setupProductCode);
+  ::SetWindowTextW(lUpdateMainLabel, platform::Widen(headline_).c_str());
+  LayOut();
+  // The logo of the first page now; every logo control shows it.
+  LoadLogos();
+  if (updateMode_) {
+    ShowTopPage(TTopPage::kUpdate);
+    ShowBottomPage(TBottomPage::kUpdateBottom);
+  } else {
+    ShowBottomPage(TBottomPage::kInput);
+    ShowTopPage(TTopPage::kMain);
+  }
+  // Centred on the work area of the window's monitor.
+  RECT outer;
+  ::GetWindowRect(window_, &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    const RECT& work = monitor.rcWork;
+    const int width = outer.right - outer.left;
+    const int height = outer.bottom - outer.top;
+    ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RunLater([] { analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer"); });
+  return {};
+}
+
+void TMainWindow::CreatePromotion() {
+  promo::TPromotion::TWindowParts parts{
+      PromoImage,
+      imgOnlineAdds,
+      [this] { ShowTopPage(TTopPage::kPromo); },
+      [this] { ShowTopPage(TTopPage::kOnlineAds); },
+      [](promo::TPromoInfo& list) { list.AddItems(kPromoItems); },
+  };
+  promotion_ = std::make_unique<promo::TPromotion>(std::move(parts), promo::GetAddsDownloader(),
+                                                   promo::PromoInfoSlot());
+  imgOnlineAdds->SetClickHandler([this] { imgOnlineAddsClick(); });
+  // The ad fetch once the window is up, where its threads no longer slow the
+  // first paint; the ads are usually in when a download starts.
+  RunLater([this] { promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch); });
+}
+
+void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
+
+const std::string& TMainWindow::CurrentAddUrl() const { return promotion_->CurrentAddUrl(); }
+
+std::string TMainWindow::GetClientId() {
+  return analytics::ClientIdFor(hardwareId_.GetHardwareId(), product_.downloadProductId);
+}
+
+// --- messages ---
+
+LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_CLOSE:
+      FormClose();
+      return 0;
+    case WM_SHOWWINDOW:
+      // Focus once the window is up, on the agreement page's first box.
+      if (wParam && bottom_ == TBottomPage::kInput) RunLater([this] { ::SetFocus(chkAgreeWithLicense); });
+      break;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    // The hint belongs to the window's place and focus: it goes when either
+    // changes, as a tooltip would.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) HideHint();
+      break;
+    case WM_SIZE:
+      // A page change resizes the window too; only a minimise hides it.
+      if (wParam == SIZE_MINIMIZED) HideHint();
+      break;
+    case WM_MOVE:
+    case WM_ACTIVATEAPP:
+    case WM_LBUTTONDOWN:
+      HideHint();
+      break;
+    case WM_CTLCOLORSTATIC:
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+    default:
+      break;
+  }
+  return ::DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TMainWindow::OnCommand(int id, int code) {
+  if (code != BN_CLICKED && code != STN_CLICKED) return;
+  switch (id) {
+    case kIdLicenseBox:
+    case kIdServiceLevelBox:
+      HideHint();
+      break;
+    case kIdProceed:
+      btDownloadClick();
+      break;
+    case kIdLicenseLink:
+      HideHint();
+      ShowLicenseAgreement(window_);
+      break;
+    case kIdServiceLevelLink:
+      HideHint();
+      ShowServiceLevelAgreement(window_);
+      break;
+    case kIdReleaseNotes:
+      OpenReleaseNotes();
+      break;
+    case kIdProgressCancel:
+      CancelButtonClick();
+      break;
+    case kIdMarqueeCancel:
+      CancelMarqButtonClick();
+      break;
+    case kIdInstallUpdate:
+      btUpdateUpdateBottomClick();
+      break;
+    case kIdCancelUpdate:
+      FormClose();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TMainWindow::PreTranslateMessage(MSG& msg) {
+  if (!window_ || (msg.hwnd != window_ && !::IsChild(window_, msg.hwnd))) return false;
+  if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+      (msg.message == WM_KEYDOWN && !IsEnterKey(msg.wParam))) {
+    // The next input takes the hint away.
+    HideHint();
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+    FormClose();
+    return true;
+  }
+  if (msg.message == WM_KEYDOWN && IsEnterKey(msg.wParam)) {
+    HWND focused = msg.hwnd;
+    if (focused == chkAgreeWithLicense || focused == chkAgreeWithLevelAgreement) {
+      ProceedOrMoveOn(focused);
+      return true;
+    }
+    if (IsPushButton(focused) && ::IsWindowEnabled(focused)) {
+      // A click the button itself makes: its own release handling, and so
+      // a cancel hook, runs after the owner's handler has asked the user.
+      // The key's release goes to the confirmation box the click shows.
+      ::SendMessageW(focused, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
+    MoveFocus(msg.hwnd, ::GetKeyState(VK_SHIFT) < 0);
+    return true;
+  }
+  // Tab and the arrows between the controls that are tab stops.
+  return ::IsDialogMessageW(window_, &msg) != FALSE;
+}
+
+void TMainWindow::ProceedOrMoveOn(HWND box) {
+  // Enter never toggles a box: it proceeds when both are ticked and
+  // otherwise moves on to the next control, as Tab would.
+  if (IsTicked(chkAgreeWithLicense) && IsTicked(chkAgreeWithLevelAgreement)) {
+    btDownloadClick();
+    return;
+  }
+  HideHint();
+  MoveFocus(box, false);
+}
+
+void TMainWindow::MoveFocus(HWND from, bool backwards) {
+  // The tab stops of the page on show, in their creation order, round.
+  HWND page = from == window_ ? Page(bottom_) : ::GetParent(from);
+  std::vector<HWND> stops;
+  for (HWND control = ::GetWindow(page, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(control);
+  }
+  if (stops.empty()) return;
+  const auto at = std::find(stops.begin(), stops.end(), from);
+  std::size_t next = 0;
+  if (at != stops.end()) {
+    const std::size_t index = static_cast<std::size_t>(at - stops.begin());
+    next = backwards ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+  }
+  ::SetFocus(stops[next]);
+}
+
+bool TMainWindow::ValidateAgreements() {
+  HideHint();
+  const TAgreementStop stop = FirstUnacceptedAgreement(IsTicked(chkAgreeWithLicense), IsTicked(chkAgreeWithLevelAgreement));
+  if (stop.box == TAgreementBox::kNone) return true;
+  hint_->ShowAt(stop.box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement, stop.hint);
+  return false;
+}
+
+void TMainWindow::HideHint() {
+  if (hint_) hint_->Hide();
+}
+
+void TMainWindow::OpenReleaseNotes() {
+  // A refused address or a missing opener leaves the user on the page; there
+  // is nothing more to tell than that nothing opened.
+  if (const auto opened = platform::ShellOpenWebAddress(releaseNotesAddress_); !opened)
+    platform::WriteWarningLine("The release notes could not be opened: " + opened.ErrorText());
+}
+
+// --- dialogs, closing and cancelling ---
+
+void TMainWindow::Warn(const std::string& text) {
+  // The box shows a readable part; a reply of any size must not freeze it.
+  ::MessageBoxW(window_, platform::Widen(WarningDialogText(text)).c_str(), platform::Widen(kWarningCaption).c_str(),
+                MB_OK | MB_ICONWARNING);
+}
+
+bool TMainWindow::AskYesNo(const std::string& question) {
+  return ::MessageBoxW(window_, platform::Widen(question).c_str(), platform::Widen(kConfirmCaption).c_str(),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TMainWindow::FormClose() {
+  if (needExitConfirmation_ && !AskYesNo(kExitQuestion)) return;
+  HideHint();
+  StopRunningDownload();
+  // The setup file, too, on this way out: the process ends at once.
+  platform::RemoveOwnTempFolder();
+  platform::EndProcess(0);
+  // Only a test's process ender returns; the window then stays as it was.
+}
+
+void TMainWindow::CloseWithoutConfirmation() {
+  needExitConfirmation_ = false;
+  FormClose();
+}
+
+void TMainWindow::CancelButtonClick() {
+  cancelButton_->SetCancelConfirmed(AskYesNo(kCancelQuestion));
+  switch (ProgressCancelOutcome(cancelButton_->CancelConfirmed(), updateMode_)) {
+    case TProgressCancel::kNothing:
+      break;
+    case TProgressCancel::kCloseWindow:
+      FormClose();
+      break;
+    case TProgressCancel::kStopStep:
+      cancelPressed_ = true;
+      break;
+  }
+}
+
+void TMainWindow::CancelMarqButtonClick() {
+  marqueeCancelButton_->SetCancelConfirmed(AskYesNo(kCancelQuestion));
+  cancelPressed_ = marqueeCancelButton_->CancelConfirmed();
+}
+
+}  // namespace mi::app

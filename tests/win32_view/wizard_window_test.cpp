@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include "platform/win32/windows_api.h"
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/tracker.h"
+#include "app/core/wizard_texts.h"
+#include "app/win32/hint_balloon.h"
+#include "app/win32/main_window.h"
+#include "support/modal_dialog_watch.h"
+#include "net/cancel_hook.h"
+#include "net/collect_server.h"
+#include "platform/app_exception_event.h"
+#include "platform/process_exit.h"
+#include "platform/ui_loop.h"
+#include "platform/win32/win32_ui_loop.h"
+#include "promo/adds_downloader.h"
+
+namespace {
+
+using mi::app::TBottomPage;
+using mi::app::TMainWindow;
+using mi::app::TTopPage;
+using mi::test::TModalDialogWatch;
+
+// A message box as the user saw it.
+struct TSeen {
+  std::wstring caption;
+  std::wstring text;
+  bool operator==(const TSeen&) const = default;
+};
+using Seen = std::vector<TSeen>;
+
+// Answers the next message box with the button answer, noting what it said.
+class TAnswer {
+ public:
+  TAnswer(int answer)
+      : watch_([this, answer](HWND box) {
+          seen_.push_back({TModalDialogWatch::WindowText(box), TModalDialogWatch::WindowText(::GetDlgItem(box, 0xFFFF))});
+          ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+        }) {}
+  const Seen& Boxes() const { return seen_; }
+
+ private:
+  Seen seen_;
+  TModalDialogWatch watch_;
+};
+
+std::wstring Wide(const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); }
+
+// The windows' analytics hits go to a collect server of this process, never
+// to the demo's ports, where a refused hit would be retried as the program
+// ends. Made before the first test, kept until the process ends.
+class TCollectSink : public testing::Environment {
+ public:
+  void SetUp() override {
+    static mi::test::TCollectServer* sink = new mi::test::TCollectServer;
+    mi::analytics::TTrackerSetup setup;
+    setup.collectHost = sink->Host();
+    mi::analytics::SetGoogleAnalyticTrackerSetup(setup);
+  }
+};
+const testing::Environment* const kCollectSink = testing::AddGlobalTestEnvironment(new TCollectSink);
+
+// One loop for the whole program: the ad fetch and the tracker may post to
+// it after a test's window has gone.
+mi::platform::TWin32UiLoop& Loop() {
+  static mi::platform::TWin32UiLoop* loop = [] {
+    auto made = mi::platform::TWin32UiLoop::Create();
+    auto* raw = made ? made->release() : nullptr;
+    if (raw) mi::platform::SetUiLoop(raw);
+    return raw;
+  }();
+  return *loop;
+}
+
+// The window with the link request answered here, without a network.
+class TTestedWindow : public TMainWindow {
+ public:
+  using TMainWindow::TMainWindow;
+  std::function<void(bool& failed, std::string& reply)> request;
+  // Without the machine's fingerprint, which WMI under wine can take a
+  // minute to give on a busy machine.
+  std::string GetClientId() override { return "test-client"; }
+
+ protected:
+  void RequestDownloadLink(bool& failed, std::string& reply) override {
+    if (request) request(failed, reply);
+  }
+};
+
+std::exception_ptr g_caught;
+void NoteException(std::exception_ptr error) { g_caught = error; }
+
+SIZE ClientSize(HWND window) {
+  RECT client;
+  ::GetClientRect(window, &client);
+  return {client.right, client.bottom};
+}
+
+RECT PlaceInParent(HWND control) {
+  RECT box;
+  ::GetWindowRect(control, &box);
+  ::MapWindowPoints(nullptr, ::GetParent(control), reinterpret_cast<POINT*>(&box), 2);
+  return box;
+}
+
+bool Ticked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+class WizardWindowTest : public testing::Test {
+ public:
+  void SetUp() override {
+    ASSERT_NE(&Loop(), nullptr);
+    mi::platform::SetProcessEnder([this](int code) { exits_.push_back(code); });
+    ticker_ = Loop().CreateTimer(10, [] {});
+    ticker_->Start();
+    g_caught = nullptr;
+  }
+  void TearDown() override {
+    window_.reset();
+    mi::promo::GetAddsDownloader().StopFetches();
+    Loop().SetMessageFilter(nullptr);
+    mi::platform::SetProcessEnder({});
+  }
+
+  // No ad zone: the fetch fails at once, without a connection.
+  void Make(std::vector<std::string> params = {}) {
+    mi::app::TProductValues product = mi::app::MerquillForCartora();
+    product.adZoneUrl = "";
+    window_ = std::make_unique<TTestedWindow>(std::move(params), product);
+    ASSERT_TRUE(window_->Create()) << "no window was made: wine needs an X display (scripts/xvfb.sh)";
+    Loop().SetMessageFilter([this](MSG& msg) { return window_ && window_->PreTranslateMessage(msg); });
+    ::ShowWindow(window_->Handle(), SW_SHOW);
+    ::SetForegroundWindow(window_->Handle());
+    // What the creation queued for once the window is up (the first focus
+    // among it) has run before a test's input comes.
+    bool settled = false;
+    Loop().Post([&settled] { settled = true; });
+    ASSERT_TRUE(PumpUntil([&settled] { return settled; }));
+  }
+
+  void Pump(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) Loop().HandleOneMessage();
+  }
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) Loop().HandleOneMessage();
+    return done();
+  }
+  // A key as the user's keyboard queues it, for the control that has the focus.
+  void PostKey(HWND control, WPARAM key) {
+    ::PostMessageW(control, WM_KEYDOWN, key, 1);
+    ::PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+    Pump(std::chrono::milliseconds(100));
+  }
+  void PostClick(HWND control) {
+    ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump(std::chrono::milliseconds(100));
+  }
+  void Tick(HWND box) { ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0); }
+
+  std::unique_ptr<mi::platform::IUiTimer> ticker_;
+  std::unique_ptr<TTestedWindow> window_;
+  std::vector<int> exits_;
+};
+
+TEST_F(WizardWindowTest, ClientSizesOfEveryStateAt96Dpi) {
+  Make();
+  if (window_->Dpi() != 96) GTEST_SKIP() << "the display is not at 96 DPI";
+  struct {
+    const char* state;
+    TTopPage top;
+    TBottomPage bottom;
+    bool marqueeCancel;
+    SIZE size;
+  } cases[] = {
+      {"start", TTopPage::kMain, TBottomPage::kInput, true, {534, 352}},
+      {"update", TTopPage::kUpdate, TBottomPage::kUpdateBottom, true, {534, 184}},
+      {"download with a promo picture", TTopPage::kPromo, TBottomPage::kProgress, true, {534, 289}},
+      {"download with an ad", TTopPage::kOnlineAds, TBottomPage::kProgress, true, {534, 289}},
+      {"link request", TTopPage::kProgressTop, TBottomPage::kMarquee, true, {534, 249}},
+      {"setup running", TTopPage::kProgressTop, TBottomPage::kMarquee, false, {534, 214}},
+  };
+  for (const auto& c : cases) {
+    window_->ShowTopPage(c.top);
+    window_->ShowBottomPage(c.bottom);
+    if (!c.marqueeCancel) window_->HideMarqueeCancel();
+    const SIZE size = ClientSize(window_->Handle());
+    EXPECT_EQ(size.cx, c.size.cx) << c.state;
+    EXPECT_EQ(size.cy, c.size.cy) << c.state;
+  }
+}
+
+TEST_F(WizardWindowTest, UpdateModeStartsOnTheUpdatePages) {
+  Make({"/update", "https://localhost/setup.exe", "2.8", "1234"});
+  EXPECT_EQ(window_->ActiveTopPage(), TTopPage::kUpdate);
+  EXPECT_EQ(window_->ActiveBottomPage(), TBottomPage::kUpdateBottom);
+  wchar_t title[128] = {};
+  ::GetWindowTextW(window_->Handle(), title, 128);
+  EXPECT_EQ(std::wstring(title), L"Update - Merquill for Cartora");
+  EXPECT_EQ(window_->HeadlineText(), "Merquill for Cartora v2.8 is available for download");
+  if (window_->Dpi() == 96) {
+    EXPECT_EQ(ClientSize(window_->Handle()).cy, 184);
+  }
+}
+
+TEST_F(WizardWindowTest, ANewDpiScalesTheWholeLayout) {
+  Make();
+  const int before = window_->Dpi();
+  RECT suggested;
+  ::GetWindowRect(window_->Handle(), &suggested);
+  ::SendMessageW(window_->Handle(), WM_DPICHANGED, MAKEWPARAM(2 * before, 2 * before),
+                 reinterpret_cast<LPARAM>(&suggested));
+  const int scale = 2 * before;
+  const SIZE size = ClientSize(window_->Handle());
+  EXPECT_EQ(size.cx, ::MulDiv(534, scale, 96));
+  EXPECT_EQ(size.cy, ::MulDiv(145, scale, 96) + ::MulDiv(207, scale, 96));
+  const RECT proceed = PlaceInParent(window_->btDownload);
+  EXPECT_EQ(proceed.left, ::MulDiv(157, scale, 96));
+  EXPECT_EQ(proceed.top, ::MulDiv(161, scale, 96));
+  EXPECT_EQ(proceed.right - proceed.left, ::MulDiv(226, scale, 96));
+  LOGFONTW header{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window_->lbHeader, WM_GETFONT, 0, 0)), sizeof header, &header);
+  EXPECT_EQ(header.lfHeight, ::MulDiv(23, scale, 96));
+  EXPECT_EQ(header.lfWeight, FW_BOLD);
+}
+
+TEST_F(WizardWindowTest, TheCancelHookActsAfterTheConfirmationOnRealInput) {
+  Make();
+  struct {
+    const char* input;
+    std::function<void(WizardWindowTest&, HWND)> press;
+    int answer;
+    bool cancelled;
+  } cases[] = {
+      {"mouse, confirmed", [](WizardWindowTest& t, HWND b) { t.PostClick(b); }, IDYES, true},
+      {"mouse, declined", [](WizardWindowTest& t, HWND b) { t.PostClick(b); }, IDNO, false},
+      {"Enter, confirmed", [](WizardWindowTest& t, HWND b) { t.PostKey(b, VK_RETURN); }, IDYES, true},
+      {"Space, confirmed", [](WizardWindowTest& t, HWND b) { t.PostKey(b, VK_SPACE); }, IDYES, true},
+  };
+  window_->ShowPage(mi::app::TWizardPage::kProgress);
+  for (const auto& c : cases) {
+    window_->SetCancelPressed(false);
+    TAnswer answer(c.answer);
+    int cancels = 0;
+    mi::net::TCancelHook hook;
+    hook.Install(window_->CancelButton(), [&] { ++cancels; });
+    ::SetFocus(window_->btCancel);
+    c.press(*this, window_->btCancel);
+    EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); })) << c.input;
+    Pump(std::chrono::milliseconds(200));
+    hook.Restore();
+    EXPECT_EQ(answer.Boxes(), (Seen{{L"Confirm", Wide(mi::app::kCancelQuestion)}})) << c.input;
+    EXPECT_EQ(cancels, c.cancelled ? 1 : 0) << c.input;
+    EXPECT_EQ(window_->CancelPressed(), c.cancelled) << c.input;
+  }
+  EXPECT_TRUE(exits_.empty());
+}
+
+TEST_F(WizardWindowTest, ProceedHintsAtTheFirstUntickedBoxOnly) {
+  Make();
+  struct {
+    bool license, serviceLevel;
+    HWND TMainWindow::*anchor;
+    std::string hint;
+  } cases[] = {
+      {false, false, &TMainWindow::chkAgreeWithLicense, "Please accept License agreement"},
+      {false, true, &TMainWindow::chkAgreeWithLicense, "Please accept License agreement"},
+      {true, false, &TMainWindow::chkAgreeWithLevelAgreement, "Please accept Service Level agreement"},
+  };
+  for (const auto& c : cases) {
+    ::SendMessageW(window_->chkAgreeWithLicense, BM_SETCHECK, c.license ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(window_->chkAgreeWithLevelAgreement, BM_SETCHECK, c.serviceLevel ? BST_CHECKED : BST_UNCHECKED,
+                   0);
+    PostClick(window_->btDownload);
+    EXPECT_TRUE(window_->Hint().IsShowing());
+    EXPECT_EQ(window_->Hint().Anchor(), (*window_).*c.anchor);
+    EXPECT_EQ(window_->Hint().Text(), c.hint);
+    EXPECT_EQ(window_->ActiveBottomPage(), TBottomPage::kInput);
+  }
+  // The next input takes it away.
+  PostKey(window_->chkAgreeWithLicense, VK_SPACE);
+  EXPECT_FALSE(window_->Hint().IsShowing());
+}
+
+TEST_F(WizardWindowTest, EnterOnABoxMovesOnUntilBothAreTickedThenProceeds) {
+  Make();
+  int requests = 0;
+  window_->request = [&](bool& failed, std::string& reply) {
+    ++requests;
+    failed = true;
+    reply = "The service cannot be reached";
+  };
+  Tick(window_->chkAgreeWithLicense);
+  ::SetFocus(window_->chkAgreeWithLicense);
+  PostKey(window_->chkAgreeWithLicense, VK_RETURN);
+  EXPECT_TRUE(Ticked(window_->chkAgreeWithLicense)) << "Enter never toggles a box";
+  EXPECT_EQ(::GetFocus(), window_->chkAgreeWithLevelAgreement);
+  PostKey(window_->chkAgreeWithLevelAgreement, VK_RETURN);
+  EXPECT_EQ(::GetFocus(), window_->btDownload);
+  PostKey(window_->btDownload, VK_TAB);
+  EXPECT_EQ(::GetFocus(), window_->chkAgreeWithLicense) << "Tab goes round the page";
+  EXPECT_EQ(requests, 0);
+  EXPECT_FALSE(window_->Hint().IsShowing());
+
+  Tick(window_->chkAgreeWithLevelAgreement);
+  TAnswer answer(IDOK);
+  PostKey(window_->chkAgreeWithLevelAgreement, VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(answer.Boxes(), (Seen{{L"Warning", L"The service cannot be reached"}}));
+  EXPECT_EQ(window_->ActiveBottomPage(), TBottomPage::kInput);
+}
+
+TEST_F(WizardWindowTest, EnterOnProceedPressesIt) {
+  Make();
+  TAnswer answer(IDOK);
+  int requests = 0;
+  window_->request = [&](bool& failed, std::string& reply) {
+    ++requests;
+    failed = true;
+    reply = "No link today";
+  };
+  Tick(window_->chkAgreeWithLicense);
+  Tick(window_->chkAgreeWithLevelAgreement);
+  ::SetFocus(window_->btDownload);
+  PostKey(window_->btDownload, VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(answer.Boxes(), (Seen{{L"Warning", L"No link today"}}));
+}
+
+TEST_F(WizardWindowTest, EscapeAsksBeforeTheWindowCloses) {
+  Make();
+  struct {
+    int answer;
+    std::vector<int> exits;
+  } cases[] = {{IDNO, {}}, {IDYES, {0}}};
+  for (const auto& c : cases) {
+    TAnswer answer(c.answer);
+    exits_.clear();
+    PostKey(window_->chkAgreeWithLicense, VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(answer.Boxes(), (Seen{{L"Confirm", Wide(mi::app::kExitQuestion)}}));
+    EXPECT_EQ(exits_, c.exits);
+  }
+}
+
+TEST_F(WizardWindowTest, AnExceptionInAHandlerReachesTheEventAndTheLoopGoesOn) {
+  Make();
+  mi::platform::SetAppExceptionEvent(&NoteException);
+  window_->request = [](bool&, std::string&) { throw std::runtime_error("handler failed"); };
+  Tick(window_->chkAgreeWithLicense);
+  Tick(window_->chkAgreeWithLevelAgreement);
+  PostClick(window_->btDownload);
+  ASSERT_TRUE(g_caught);
+  EXPECT_THROW(std::rethrow_exception(g_caught), std::runtime_error);
+  // Still a working window.
+  ::SendMessageW(window_->chkAgreeWithLicense, BM_SETCHECK, BST_UNCHECKED, 0);
+  PostClick(window_->btDownload);
+  EXPECT_TRUE(window_->Hint().IsShowing());
+}
+
+TEST_F(WizardWindowTest, EveryControlHasANameAScreenReaderReads) {
+  Make();
+  std::vector<std::string> unnamed;
+  for (HWND page = ::GetWindow(window_->Handle(), GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT)) {
+    for (HWND control = ::GetWindow(page, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+      wchar_t className[32] = {};
+      ::GetClassNameW(control, className, 32);
+      if (::lstrcmpiW(className, L"BUTTON") != 0) continue;
+      wchar_t text[256] = {};
+      ::GetWindowTextW(control, text, 256);
+      // A check box is named by the label just before it.
+      HWND label = ::GetWindow(control, GW_HWNDPREV);
+      if (!text[0] && label) ::GetWindowTextW(label, text, 256);
+      if (!text[0]) unnamed.push_back("button " + std::to_string(::GetDlgCtrlID(control)));
+    }
+  }
+  EXPECT_TRUE(unnamed.empty()) << unnamed.front();
+}
+
+TEST_F(WizardWindowTest, ThePromotionTakesTheTopAreaUntilItStops) {
+  Make();
+  window_->ShowPage(mi::app::TWizardPage::kProgress);
+  window_->StartPromotion();
+  EXPECT_TRUE(PumpUntil([&] { return window_->ActiveTopPage() == TTopPage::kPromo; }));
+  if (window_->Dpi() == 96) {
+    EXPECT_EQ(ClientSize(window_->Handle()).cy, 289);
+  }
+  window_->StopPromotion();
+  EXPECT_EQ(window_->ActiveTopPage(), TTopPage::kMain);
+}
+
+}  // namespace
