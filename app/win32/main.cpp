@@ -22,6 +22,7 @@
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
 #include "platform/dll_search.h"
+#include "platform/early_work.h"
 #include "platform/process_exit.h"
 #include "platform/temp_files.h"
 #include "platform/ui_loop.h"
@@ -67,11 +68,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
-  // The window's creation needs the hardware fingerprint: computed from here
-  // it is ready before the window is.
-  mi::analytics::StartHardwareIdTextEarly();
-  // So does the partner's branding, whose logo the first page shows.
-  mi::cobranding::TInstallerCobrandingPrefetch cobrandingPrefetch;
+  // On the second core while the window is made on this one, in the order
+  // they are needed: the partner's branding for the first page's logo, then,
+  // at a lower priority, the hardware fingerprint that the tracker needs
+  // once the window is up.
+  mi::platform::TEarlyWork earlyWork(
+      "mi-early-work", {[] { mi::cobranding::GetInstallerCobranding(); }, mi::analytics::HardwareIdTextEarlyStep()});
 
   auto loop = mi::platform::TWin32UiLoop::Create();
   if (!loop) return Fail(loop.ErrorText());
