@@ -9,7 +9,9 @@ shift
 export WINEPREFIX=$prefix WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Gecko or Mono: a fresh prefix would otherwise offer to download them.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No sound drivers: a message box's sound loads them, and their threads then
+# hold up the program's end by some ten seconds.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d}
 if [ ! -f "$prefix/mi-ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
