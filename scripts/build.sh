@@ -9,7 +9,12 @@ shift || true
 if [ "$preset" = windows ]; then
   scripts/windows-deps.sh >/dev/null
 fi
-if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+# Again when the presets changed: their settings (the service hosts, say)
+# live in the cache, which the build alone never rereads.
+presets=$(sha256sum CMakePresets.json | cut -d' ' -f1)
+stamp=build/$preset/mi-presets.sha256
+if [ ! -f "build/$preset/CMakeCache.txt" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$presets" ]; then
   cmake --preset "$preset" "${MI_CACHE_LAUNCHER[@]}" >/dev/null
+  echo "$presets" >"$stamp"
 fi
 cmake --build "build/$preset" -j "$(nproc)" "$@"

@@ -108,25 +108,28 @@ wait_for_wine_prefix() {
 
 # The Windows programs under wine, in the build folder's own prefix, with a
 # display for their windows; the run's wineserver is ended with it. The
+# window tests, which follow the keyboard focus, come after the rest. The
 # installer's roads end to end run beside them, driven from the demo tree,
-# on the same display and wineserver.
+# with a prefix and a display of their own, so no test's window covers the
+# wizard they click.
 windows_suites() { # ctest arguments...
-  local rc=0
-  scripts/xvfb.sh bash -c '
-    jobs=$1 roads=$2 roads_log=$3
-    shift 3
+  local rc=0 roads_pid=""
+  if [ "${windows_roads:-}" = roads ]; then
+    (cd build/demo && ../../scripts/xvfb.sh ctest --output-on-failure -L windows_e2e "$@") \
+      >"$logs/windows-roads.log" 2>&1 &
+    roads_pid=$!
+  fi
+  (cd build/windows && ../../scripts/xvfb.sh bash -c '
     rc=0
-    if [ "$roads" = roads ]; then
-      (cd build/demo && ctest --output-on-failure -L windows_e2e "$@") >"$roads_log" 2>&1 &
-      roads_pid=$!
-    fi
-    (cd build/windows && ctest --output-on-failure -j "$jobs" "$@") || rc=$?
-    if [ -n "${roads_pid:-}" ]; then
-      wait "$roads_pid" || rc=$?
-      cat "$roads_log"
-    fi
-    exit "$rc"' bash "$jobs" "${windows_roads:-none}" "$logs/windows-roads.log" "$@" || rc=$?
+    ctest --output-on-failure -j "$0" -LE gui "$@" || rc=$?
+    ctest --output-on-failure -j "$0" -L gui "$@" || rc=$?
+    exit "$rc"' "$jobs" "$@") || rc=$?
+  if [ -n "$roads_pid" ]; then
+    wait "$roads_pid" || rc=$?
+    cat "$logs/windows-roads.log"
+  fi
   WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
+  WINEPREFIX=$PWD/build/windows/wineprefix-roads wineserver -k 2>/dev/null || true
   return "$rc"
 }
 
