@@ -5,6 +5,7 @@
 #include "app/core/wizard_layout.h"
 #include "app/win32/centre_over_owner.h"
 #include "app/win32/dialog_template.h"
+#include "app/win32/dpi_scale.h"
 #include "platform/win32/wide_text.h"
 
 namespace mi::app {
@@ -27,22 +28,7 @@ struct TShown {
   UINT dpi = 96;
 };
 
-// The DPI of the owner's monitor; GetDpiForWindow is there from Windows 10
-// (1607) on, before that the system's DPI is every window's.
-UINT DpiOf(HWND window) {
-  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<TGetDpiForWindow>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (window && getDpiForWindow) {
-    if (const UINT dpi = getDpiForWindow(window)) return dpi;
-  }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
-int Scaled(int pixels, UINT dpi) { return ::MulDiv(pixels, static_cast<int>(dpi), 96); }
+int Scaled(int pixels, UINT dpi) { return ScaleToDpi(pixels, static_cast<int>(dpi)); }
 
 TDialogTemplate ViewerTemplate() {
   // Sized in pixels once it exists; the template's size is a placeholder.
@@ -119,7 +105,7 @@ bool HandleViewer(const TShown& shown, HWND viewer, UINT message, WPARAM wParam,
 void ShowViewer(HWND owner, const std::string& caption, const std::string& text) {
   TShown shown{platform::Widen(caption),
                platform::Widen(ReplaceAll(ToLfLineBreaks(ConvertAgreementMarkup(text)), "\n", "\r\n")),
-               DpiOf(owner)};
+               static_cast<UINT>(WindowDpi(owner))};
   // Whether it showed is said on standard error; the user may click again.
   (void)ShowModalDialog(
       ViewerTemplate(), owner,
