@@ -1,8 +1,8 @@
 #include "cobranding/libxml2_library.h"
 
-#include <dlfcn.h>
-
 #include <string>
+
+#include "platform/loaded_library.h"
 
 namespace mi::cobranding {
 
@@ -15,29 +15,20 @@ struct TOpenedXml2 {
   platform::TStatus status;
 };
 
-template <class F>
-void Bind(void* library, const char* name, F& entry, std::string& missing) {
-  entry = reinterpret_cast<F>(::dlsym(library, name));
-  if (!entry && missing.empty()) missing = name;
-}
-
 TOpenedXml2 Open() {
   TOpenedXml2 opened;
-  // Never closed: the parser's global state lives until the process ends.
-  void* library = ::dlopen(kXml2Library, RTLD_NOW | RTLD_LOCAL);
+  auto library = platform::TLoadedLibrary::Open(kXml2Library, "libxml2");
   if (!library) {
-    const char* why = ::dlerror();
-    opened.status = platform::TError{std::string("libxml2 could not be loaded: ") + (why ? why : kXml2Library)};
+    opened.status = library.ToStatus();
     return opened;
   }
   TXml2Api& a = opened.api;
-  std::string missing;
-  Bind(library, "xmlInitParser", a.initParser, missing);
-  Bind(library, "xmlReadMemory", a.readMemory, missing);
-  Bind(library, "xmlDocGetRootElement", a.docGetRootElement, missing);
-  Bind(library, "xmlFreeDoc", a.freeDoc, missing);
-  if (!missing.empty()) {
-    opened.status = platform::TError{std::string("libxml2 is too old: it lacks ") + missing};
+  library->Bind("xmlInitParser", a.initParser);
+  library->Bind("xmlReadMemory", a.readMemory);
+  library->Bind("xmlDocGetRootElement", a.docGetRootElement);
+  library->Bind("xmlFreeDoc", a.freeDoc);
+  if (const std::string& missing = library->FirstMissing(); !missing.empty()) {
+    opened.status = platform::TError{"libxml2 is too old: it lacks " + missing};
     return opened;
   }
   a.initParser();
