@@ -191,9 +191,11 @@ TEST_F(AdFetchTest, DestructionAbortsAStalledFetch) {
 // A zone page or banner that never comes ends at its deadline, with no ad,
 // while the server still holds the request.
 TEST_F(AdFetchTest, AStalledReplyEndsAtItsDeadline) {
+  // Long enough for each request to reach the server under the thread
+  // checker on a busy machine (300 ms once ended one before it arrived).
   mi::promo::TAdFetchLimits limits;
-  limits.zone.deadline = 300ms;
-  limits.banner.deadline = 300ms;
+  limits.zone.deadline = 1500ms;
+  limits.banner.deadline = 1500ms;
   for (const std::string& url : {ads_.Url("/stall?zoneid=38"), ads_.ZoneUrl()}) {
     ads_.SetZonePage("<a href='x'><img src='{base}/stall'>");
     TAddsDownloader downloader(limits);
