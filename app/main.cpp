@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,16 @@
 class TMiniInstallerApp : public wxApp {
  public:
   bool OnInit() override {
+    // On the second core while the window is built on this one, in the order
+    // they are needed: the fonts' configuration and the partner's branding
+    // for the first page's label and logo, then, at a lower priority, the
+    // hardware fingerprint that the tracker needs once the window is up. Not
+    // before the toolkit has started: beside its start the thread slowed it
+    // by more than it saved.
+    earlyWork_.emplace("mi-early-work",
+                       std::vector<mi::platform::TEarlyWork::TStep>{
+                           mi::platform::WarmUpFontConfig, [] { mi::cobranding::GetInstallerCobranding(); },
+                           mi::analytics::HardwareIdTextEarlyStep()});
     // Our parameters are the installer's, not wx's: no base OnInit, which
     // would parse them as wx options.
     mi::platform::SetUiLoop(&uiLoop_);
@@ -70,6 +81,7 @@ class TMiniInstallerApp : public wxApp {
 
  private:
   mi::platform::TWxUiLoop uiLoop_;
+  std::optional<mi::platform::TEarlyWork> earlyWork_;
 };
 
 wxIMPLEMENT_APP_NO_MAIN(TMiniInstallerApp);
@@ -83,13 +95,6 @@ int main(int argc, char** argv) {
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
-  // On the second core while the toolkit starts on this one, in the order
-  // they are needed: the fonts' configuration and the partner's branding for
-  // the first page's label and logo, then, at a lower priority, the hardware
-  // fingerprint that the tracker needs once the window is up.
-  mi::platform::TEarlyWork earlyWork(
-      "mi-early-work", {mi::platform::WarmUpFontConfig, [] { mi::cobranding::GetInstallerCobranding(); },
-                        mi::analytics::HardwareIdTextEarlyStep()});
   wxDISABLE_DEBUG_SUPPORT();
   return wxEntry(argc, argv);
 }
