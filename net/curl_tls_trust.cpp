@@ -8,6 +8,7 @@
 #include "net/curl_library.h"
 #include "net/tls_trust.h"
 #include "platform/openssl_holders.h"
+#include "platform/openssl_library.h"
 
 namespace mi::net {
 
@@ -19,6 +20,9 @@ namespace {
 CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
   const std::string pem = ExtraTlsAnchorPem();
   if (pem.empty() || !sslCtx) return CURLE_OK;
+  // libcurl has loaded the same OpenSSL for this context: only a broken
+  // installation fails here, and the transfer with it.
+  if (!platform::OpenOpenSsl()) return CURLE_SSL_CERTPROBLEM;
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslCtx));
   platform::TBioPtr bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
   if (!store || !bio) return CURLE_OK;

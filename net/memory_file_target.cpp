@@ -3,6 +3,9 @@
 #include <string>
 
 #include "platform/available_memory.h"
+#ifndef _WIN32
+#include "platform/openssl_library.h"
+#endif
 
 namespace mi::net {
 
@@ -25,6 +28,8 @@ mi::platform::TResult<TFileSink*> TMemoryFileTarget::Restart() {
   sink_.reset();
   image_.reset();
 #ifndef _WIN32
+  // Before a byte comes: a download that could not be hashed would be lost.
+  if (const auto& opened = mi::platform::OpenOpenSsl(); !opened) return opened.Error();
   digest_.Reset();
 #endif
   auto image = mi::platform::TSealedImage::CreateEmpty();

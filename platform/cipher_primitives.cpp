@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/openssl_library.h"
+
 namespace mi::platform {
 
 namespace {
@@ -24,6 +26,7 @@ const EVP_CIPHER* CipherForKeyLength(std::size_t length) {
 }  // namespace
 
 TResult<std::string> Md5Digest(std::string_view bytes) {
+  if (const TStatus& opened = OpenOpenSsl(); !opened) return opened.Error();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr) != 1)
@@ -32,6 +35,7 @@ TResult<std::string> Md5Digest(std::string_view bytes) {
 }
 
 TResult<std::string> EncryptAesCbc(std::string_view key, std::string_view iv, std::string_view blocks) {
+  if (const TStatus& opened = OpenOpenSsl(); !opened) return opened.Error();
   const EVP_CIPHER* cipher = CipherForKeyLength(key.size());
   if (!cipher || iv.size() != 16 || blocks.size() % 16 != 0) return TError{"AES encryption failed: bad lengths"};
   std::string buffer(blocks);

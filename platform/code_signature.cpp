@@ -11,6 +11,7 @@
 #include "mi/build_settings.h"
 #include "platform/mapped_file.h"
 #include "platform/openssl_holders.h"
+#include "platform/openssl_library.h"
 #include "platform/signature_trailer.h"
 
 namespace mi::platform {
@@ -121,6 +122,7 @@ TMdCtxPtr StreamedContentState(CMS_ContentInfo* cms, const TAppendedSignature& p
 }
 
 TStatus Verify(std::string_view file, const TSignaturePolicy& policy, const TTrailingDigest* streamed) {
+  if (const TStatus& opened = OpenOpenSsl(); !opened) return opened;
   if (policy.expectedSigner.empty()) return Fail("No expected signer is configured");
   TX509StackPtr anchors = ReadCertificates(policy.trustAnchorPem);
   if (!anchors || sk_X509_num(anchors.get()) == 0) return Fail("No signature trust anchor is configured");

@@ -1,19 +1,31 @@
 #include "platform/trailing_digest.h"
 
+#include "platform/openssl_library.h"
+
 namespace mi::platform {
 
 TTrailingDigest::TTrailingDigest(std::size_t heldBack) : heldBack_(heldBack) { Reset(); }
 
 void TTrailingDigest::Reset() {
-  state_.reset(EVP_MD_CTX_new());
-  failed_ = !state_ || EVP_DigestInit_ex(state_.get(), EVP_sha256(), nullptr) != 1;
+  state_.reset();
+  failed_ = false;
   hashed_ = 0;
   held_.clear();
   held_.reserve(heldBack_);
 }
 
+// The hash begins with its first byte, so a digest never fed needs no
+// OpenSSL: the installer makes one before it has opened it.
+TMdCtxPtr TTrailingDigest::NewState() {
+  if (!OpenOpenSsl()) return nullptr;
+  TMdCtxPtr state(EVP_MD_CTX_new());
+  if (!state || EVP_DigestInit_ex(state.get(), EVP_sha256(), nullptr) != 1) return nullptr;
+  return state;
+}
+
 void TTrailingDigest::Hash(const char* data, std::size_t size) {
   if (size == 0) return;
+  if (!state_ && !failed_) failed_ = !(state_ = NewState());
   if (!failed_ && EVP_DigestUpdate(state_.get(), data, size) != 1) failed_ = true;
   hashed_ += size;
 }
@@ -41,8 +53,13 @@ void TTrailingDigest::Update(std::string_view bytes) {
 
 TMdCtxPtr TTrailingDigest::StateOver(std::uint64_t contentSize) const {
   if (failed_ || contentSize < hashed_ || contentSize > Size()) return nullptr;
-  TMdCtxPtr copy(EVP_MD_CTX_new());
-  if (!copy || EVP_MD_CTX_copy_ex(copy.get(), state_.get()) != 1) return nullptr;
+  TMdCtxPtr copy;
+  if (state_) {
+    copy.reset(EVP_MD_CTX_new());
+    if (!copy || EVP_MD_CTX_copy_ex(copy.get(), state_.get()) != 1) return nullptr;
+  } else if (!(copy = NewState())) {  // all of it is still held
+    return nullptr;
+  }
   const auto rest = static_cast<std::size_t>(contentSize - hashed_);
   if (rest > 0 && EVP_DigestUpdate(copy.get(), held_.data(), rest) != 1) return nullptr;
   return copy;

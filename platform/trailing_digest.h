@@ -38,6 +38,7 @@ class TTrailingDigest {
   TMdCtxPtr StateOver(std::uint64_t contentSize) const;
 
  private:
+  static TMdCtxPtr NewState();
   void Hash(const char* data, std::size_t size);
 
   std::size_t heldBack_;

@@ -242,6 +242,14 @@ TEST(ProgramVersion, VersionSwitchPrintsTheLongForm) {
   EXPECT_EQ(RunTool({MI_BUILD_DIR "/mini-installer", "--version"}), "2.7.0 (Build: 41)");
 }
 
+// The window's start does not wait for the loader to map these: they are
+// opened when first used.
+TEST(ProgramStart, NeedsNoTransferXmlOrCryptoLibraryToStart) {
+  EXPECT_EQ(RunTool({"/bin/sh", "-c",
+                     "readelf -d '" MI_BUILD_DIR "/mini-installer' | grep NEEDED | grep -cE 'curl|xml2|ssl|crypto'"}),
+            "0");
+}
+
 // Behind a proxy that wants a login: the first request asks once, and the
 // agreement page, the link request and the download all go through it.
 TEST_F(InstallRoadsTest, ThroughAnAuthenticatingProxyAfterOneLogin) {
