@@ -26,6 +26,7 @@
 #include "diag/exception_handler.h"
 #include "platform/app_exception_event.h"
 #include "cobranding/installer_cobranding.h"
+#include "platform/openssl_library.h"
 #include "platform/process_exit.h"
 #include "platform/resources.h"
 #include "platform/shell_open.h"
@@ -262,6 +263,14 @@ void TfmBaseMainForm::FormCreate() {
   // anything that can send a hit, so every hit carries the id; a failure to
   // produce it is reported under the tracker's default id.
   CallAfter([this] {
+    // The id, the hits and the signature check all need OpenSSL, which is
+    // opened on first use: where it cannot be, nothing here can work, and
+    // the program ends at once with the reason, as the loader would have.
+    if (const platform::TStatus& openSsl = platform::OpenOpenSsl(); !openSsl) {
+      platform::WriteWarningLine(openSsl.ErrorText());
+      platform::EndProcess(1);
+      return;
+    }
     const std::string clientId = GetClientId();
     analytics::GetGoogleAnalyticTracker().SetClientID(clientId);
   });

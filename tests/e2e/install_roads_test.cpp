@@ -372,6 +372,17 @@ TEST_F(InstallRoadsTest, AnUnusableTemporaryFolderIsNamedInAWarning) {
   EXPECT_TRUE(InstallerSays("warning: No private temporary folder"));
 }
 
+// OpenSSL is opened after the window shows; on a system where it cannot be,
+// the installer ends with the reason.
+TEST_F(InstallRoadsTest, AnUnloadableOpenSslIsNamedAndTheInstallerEnds) {
+  const fs::path libraries = home_ / "libraries";
+  fs::create_directories(libraries);
+  std::ofstream(libraries / "libssl.so.3") << "not a library";
+  StartInstaller({}, {"LD_LIBRARY_PATH=" + libraries.string()});
+  EXPECT_TRUE(InstallerSays("warning: OpenSSL could not be loaded: "));
+  EXPECT_EQ(installer_->Wait(20s), 1);
+}
+
 // The setup downloads into memory: a killed installer leaves no setup file,
 // and its private folder goes when the next one starts; a running
 // installer's folder is left alone.
