@@ -7,7 +7,8 @@
 # button), run in turn under one private Xvfb and timed the same way.
 # Prints the medians, startup_ratio_vs_bare_frame=<installer / bare> and
 # startup_ratio_vs_text_frame=<installer / text frame>, the yardstick that
-# tells our own overhead from the toolkit's text; then the same for the CPU
+# tells our own overhead from the toolkit's text, and the median of each
+# run's own ratio to the text frame run after it; then the same for the CPU
 # time used by the map, of all threads and of the UI thread alone.
 # usage: bench/startup.sh [RUNS] [INSTALLER]
 #   RUNS (default 10) of each; INSTALLER (default build/demo/mini-installer)
@@ -81,8 +82,12 @@ echo "text_frame_median_ms=$mt"
 echo "installer_median_ms=$mi"
 echo "startup_ratio_vs_bare_frame=$(ratio "$mi" "$mb")"
 echo "startup_ratio_vs_text_frame=$(ratio "$mi" "$mt")"
-# The CPU time to the map: the same comparison, steadier where other work
-# shares the machine.
+# Each installer run against the text frame started right after it: another
+# process's work on a shared machine moves both alike.
+paired=$(paste <(field 1 "${i[@]}") <(field 1 "${t[@]}") | awk '{print $1 / $2}' | median)
+echo "startup_paired_ratio_vs_text_frame=$(ratio "$paired" 1)"
+# The CPU time to the map: the same comparison. It is read just after the
+# map, so it also holds what the program did in between.
 ct=$(medians 2 "${t[@]}")
 ci=$(medians 2 "${i[@]}")
 ut=$(medians 3 "${t[@]}")
