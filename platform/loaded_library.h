@@ -29,6 +29,10 @@ class TLoadedLibrary {
   // The first entry point Bind did not find; empty when all were there.
   const std::string& FirstMissing() const { return missing_; }
 
+  // An entry point's address by name, null when the library lacks it; from
+  // any thread, as nothing is remembered.
+  void* Address(const char* name) const { return ::dlsym(handle_, name); }
+
  private:
   explicit TLoadedLibrary(void* handle) : handle_(handle) {}
 

@@ -1,42 +1,30 @@
 #include "platform/openssl_library.h"
 
-#include <dlfcn.h>
-
-#include <string>
+#include "platform/loaded_library.h"
 
 namespace mi::platform {
 
 namespace {
 
-constexpr const char* kSslLibrary = "libssl.so.3";
-
-struct TOpenedOpenSsl {
-  void* handle = nullptr;
-  TStatus status;
-};
-
-TOpenedOpenSsl Open() {
-  // RTLD_LOCAL: nothing else binds to it by accident. libcurl's own use of
-  // the same soname shares the one copy, so its TLS contexts are ours to
-  // extend.
-  if (void* handle = ::dlopen(kSslLibrary, RTLD_NOW | RTLD_LOCAL)) return {handle, {}};
-  const char* why = ::dlerror();
-  return {nullptr, TError{std::string("OpenSSL could not be loaded: ") + (why ? why : kSslLibrary)}};
+// libcurl's use of the same soname shares the one copy, so its TLS contexts
+// are ours to extend; libcrypto comes with libssl and is reached through it.
+const TResult<TLoadedLibrary>& Opened() {
+  static const TResult<TLoadedLibrary> opened = TLoadedLibrary::Open("libssl.so.3", "OpenSSL");
+  return opened;
 }
 
-const TOpenedOpenSsl& Opened() {
-  static const TOpenedOpenSsl opened = Open();
-  return opened;
+const TStatus& OpenedStatus() {
+  static const TStatus status = Opened().ToStatus();
+  return status;
 }
 
 }  // namespace
 
-const TStatus& OpenOpenSsl() { return Opened().status; }
+const TStatus& OpenOpenSsl() { return OpenedStatus(); }
 
 void* OpenSslEntry(const char* name) {
-  void* handle = Opened().handle;
-  // Looked up through libssl's handle, which also reaches libcrypto's.
-  return handle ? ::dlsym(handle, name) : nullptr;
+  const auto& library = Opened();
+  return library ? library->Address(name) : nullptr;
 }
 
 }  // namespace mi::platform
