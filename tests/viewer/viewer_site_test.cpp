@@ -16,6 +16,7 @@
 #include "app/agreement_viewer.h"
 #include "mi/build_settings.h"
 #include "modal_viewer.h"
+#include "support/agreement_pages.h"
 
 namespace {
 
@@ -46,32 +47,16 @@ class AgreementSite : public ::testing::Test {
  protected:
   void SetUp() override {
     mi::app::ResetStoredAgreementTexts();
-    server_.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(request.target);
-      response.set_content(replies_[request.get_param_value("id")], "text/html; charset=windows-1252");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = pages_.Port();
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
     wizard_ = new wxFrame(nullptr, wxID_ANY, "wizard", wxPoint(300, 200), wxSize(534, 352));
     wizard_->Show();
   }
   void TearDown() override {
-    server_.stop();
-    thread_.join();
     wizard_->Destroy();
     mi::app::ResetStoredAgreementTexts();
   }
 
-  void Reply(const std::string& id, const std::string& body) {
-    std::lock_guard lock(mutex_);
-    replies_[id] = body;
-  }
-  std::vector<std::string> Requests() {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
   mi::app::TAgreementSite Site(int port) {
     mi::app::TAgreementSite site = mi::app::MakerAgreementSite();
     site.rootUrl = "https://127.0.0.1:" + std::to_string(port) + "/";
@@ -94,54 +79,51 @@ class AgreementSite : public ::testing::Test {
   }
   std::string Shown(TAgreement which, int port) { return Click(which, port).second; }
 
-  httplib::SSLServer server_{(std::string(mi::settings::kDemoPkiDir) + "/tls-server.pem").c_str(),
-                             (std::string(mi::settings::kDemoPkiDir) + "/tls-server.key").c_str()};
+  mi::test::TAgreementPages<httplib::SSLServer> pages_{
+      (std::string(mi::settings::kDemoPkiDir) + "/tls-server.pem").c_str(),
+      (std::string(mi::settings::kDemoPkiDir) + "/tls-server.key").c_str()};
   int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> replies_;
-  std::vector<std::string> requests_;
   wxFrame* wizard_ = nullptr;
 };
 
 TEST_F(AgreementSite, FirstClickFetchesAndShowsTheWebTextLaterClicksReuseIt) {
-  Reply("121", "<p>Terms \x93quoted\x94<br/> second line</p><p>next</p>");
+  pages_.Reply("121", "<p>Terms \x93quoted\x94<br/> second line</p><p>next</p>");
   const std::string expected = "\n\nTerms \u201Cquoted\u201D\nsecond line\n\nnext";
   auto first = Click(TAgreement::License, port_);
   EXPECT_EQ(first.first, "License Agreement");
   EXPECT_EQ(first.second, expected);
-  Reply("121", "changed on the web");
+  pages_.Reply("121", "changed on the web");
   EXPECT_EQ(Shown(TAgreement::License, port_), expected);
-  EXPECT_EQ(Requests(), std::vector<std::string>{"/?req=license&id=121"});
+  EXPECT_EQ(pages_.Requests(), std::vector<std::string>{"/?req=license&id=121"});
 }
 
 TEST_F(AgreementSite, OfflineShowsTheBuiltInTextAndALaterClickAsksTheWebNoMore) {
-  Reply("121", "web text");
+  pages_.Reply("121", "web text");
   const std::string builtIn = BuiltInAsShown("LicenseAgreement");
   EXPECT_EQ(Shown(TAgreement::License, ClosedPort()), builtIn);
   EXPECT_EQ(Shown(TAgreement::License, port_), builtIn);
-  EXPECT_TRUE(Requests().empty());
+  EXPECT_TRUE(pages_.Requests().empty());
 }
 
 TEST_F(AgreementSite, AReplyOfBlanksAndLineBreaksGivesTheBuiltInText) {
-  Reply("163", " \r\n\t\r\n  \n");
+  pages_.Reply("163", " \r\n\t\r\n  \n");
   const std::string builtIn = BuiltInAsShown("ServiceLevelAgreement");
   EXPECT_EQ(Shown(TAgreement::ServiceLevel, port_), builtIn);
-  Reply("163", "web text");
+  pages_.Reply("163", "web text");
   EXPECT_EQ(Shown(TAgreement::ServiceLevel, port_), builtIn);
-  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(pages_.Requests().size(), 1u);
 }
 
 TEST_F(AgreementSite, TheTwoAgreementsKeepSeparateTexts) {
-  Reply("121", "license terms");
-  Reply("163", "service levels");
+  pages_.Reply("121", "license terms");
+  pages_.Reply("163", "service levels");
   EXPECT_EQ(Shown(TAgreement::License, port_), "license terms");
-  EXPECT_EQ(Requests().size(), 1u) << "fetching one does not fetch the other";
+  EXPECT_EQ(pages_.Requests().size(), 1u) << "fetching one does not fetch the other";
   auto second = Click(TAgreement::ServiceLevel, port_);
   EXPECT_EQ(second.first, "Service Level Agreement");
   EXPECT_EQ(second.second, "service levels");
   EXPECT_EQ(Shown(TAgreement::License, port_), "license terms");
-  EXPECT_EQ(Requests(), (std::vector<std::string>{"/?req=license&id=121", "/?req=license&id=163"}));
+  EXPECT_EQ(pages_.Requests(), (std::vector<std::string>{"/?req=license&id=121", "/?req=license&id=163"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win32/wide_text.h"
+#include "support/agreement_pages.h"
 #include "support/free_port.h"
 #include "support/modal_dialog_watch.h"
 #include "unit/win32/test_window.h"
@@ -33,29 +34,13 @@ class AgreementViewerTest : public testing::Test {
     ASSERT_NE(owner_.Handle(), nullptr) << mi::test::kNoWindow;
     ::SetWindowPos(owner_.Handle(), nullptr, 300, 200, 534, 352, SWP_NOZORDER | SWP_SHOWWINDOW);
     mi::app::ResetStoredAgreementTexts();
-    server_.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
-      std::lock_guard lock(mutex_);
-      requests_.push_back(request.target);
-      response.set_content(replies_[request.get_param_value("id")], "text/html; charset=windows-1252");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
+    port_ = pages_.Port();
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   void TearDown() override {
-    server_.stop();
-    if (thread_.joinable()) thread_.join();
     mi::app::ResetStoredAgreementTexts();
   }
 
-  void Reply(const std::string& id, const std::string& body) {
-    std::lock_guard lock(mutex_);
-    replies_[id] = body;
-  }
-  std::vector<std::string> Requests() {
-    std::lock_guard lock(mutex_);
-    return requests_;
-  }
   mi::app::TAgreementSite Site(int port) const {
     mi::app::TAgreementSite site = mi::app::MakerAgreementSite();
     site.rootUrl = "http://127.0.0.1:" + std::to_string(port) + "/";
@@ -88,17 +73,13 @@ class AgreementViewerTest : public testing::Test {
   }
 
   mi::test::TTestWindow owner_;
-  httplib::Server server_;
+  mi::test::TAgreementPages<httplib::Server> pages_;
   int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::map<std::string, std::string> replies_;
-  std::vector<std::string> requests_;
 };
 
 TEST_F(AgreementViewerTest, EachAgreementShowsItsCaptionAndItsWebTextFetchedOnce) {
-  Reply("121", "<p>Terms \x93quoted\x94<br/> second line</p><p>next</p>");
-  Reply("163", "Service terms");
+  pages_.Reply("121", "<p>Terms \x93quoted\x94<br/> second line</p><p>next</p>");
+  pages_.Reply("163", "Service terms");
   const TSeen license = Show(TAgreement::License, port_);
   EXPECT_EQ(license.caption, L"License Agreement");
   EXPECT_EQ(license.text, L"\r\n\r\nTerms \u201Cquoted\u201D\r\nsecond line\r\n\r\nnext");
@@ -106,7 +87,7 @@ TEST_F(AgreementViewerTest, EachAgreementShowsItsCaptionAndItsWebTextFetchedOnce
   EXPECT_EQ(service.caption, L"Service Level Agreement");
   EXPECT_EQ(service.text, L"Service terms");
   EXPECT_EQ(Show(TAgreement::License, port_).text, license.text);
-  EXPECT_EQ(Requests(), (std::vector<std::string>{"/?req=license&id=121", "/?req=license&id=163"}));
+  EXPECT_EQ(pages_.Requests(), (std::vector<std::string>{"/?req=license&id=121", "/?req=license&id=163"}));
 }
 
 TEST_F(AgreementViewerTest, WithoutTheWebTheBuiltInTextShows) {
@@ -117,7 +98,7 @@ TEST_F(AgreementViewerTest, WithoutTheWebTheBuiltInTextShows) {
 }
 
 TEST_F(AgreementViewerTest, TheWindowIsTheAgreementSizeCentredOverTheWizardWithTheTextAboveOk) {
-  Reply("121", "Terms");
+  pages_.Reply("121", "Terms");
   RECT window{}, text{}, ok{}, client{}, resizedText{}, resizedOk{};
   LONG textStyle = 0, frameStyle = 0;
   HWND owner = nullptr;
@@ -155,7 +136,7 @@ TEST_F(AgreementViewerTest, TheWindowIsTheAgreementSizeCentredOverTheWizardWithT
 }
 
 TEST_F(AgreementViewerTest, OkEnterEscapeAndTheCloseBoxCloseIt) {
-  Reply("121", "Terms");
+  pages_.Reply("121", "Terms");
   auto keyToText = [](WPARAM key) {
     return [key](HWND viewer) { ::PostMessageW(TModalDialogWatch::Child(viewer, L"Edit"), WM_KEYDOWN, key, 0); };
   };
