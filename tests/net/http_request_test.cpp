@@ -10,6 +10,7 @@
 
 #include "net/credentials_store.h"
 #include "net/curl_tls_trust.h"
+#include "net/curl_transfer.h"
 #include "net/loopback_server.h"
 #include "net/test_pki.h"
 #include "net/tls_trust.h"
@@ -306,9 +307,9 @@ TEST_F(HttpRequestTest, StreamReportsEveryChunkAndTheClosingRead) {
     if (reports.size() > 1) {
       EXPECT_EQ(reports[reports.size() - 2].readed, reports.back().readed);
     }
-    if (c.body.size() > 16384) {
-      EXPECT_GE(reports.size(), 4u) << "chunks of at most 16384 bytes";
-    }
+    // A report for each chunk of at most the transfer's buffer, and the closing read.
+    const std::size_t chunk = TCurlTransfer::kChunkSize;
+    EXPECT_GE(reports.size(), (c.body.size() + chunk - 1) / chunk + 1);
   }
 }
 
