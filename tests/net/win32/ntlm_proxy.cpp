@@ -78,7 +78,8 @@ std::string Reply(const std::string& status, const std::string& challenge, const
 
 }  // namespace ntlm_wire
 
-TNtlmProxy::TNtlmProxy(std::string acceptedUser) : acceptedUser_(std::move(acceptedUser)) {
+TNtlmProxy::TNtlmProxy(std::string acceptedUser, std::string scheme)
+    : acceptedUser_(std::move(acceptedUser)), scheme_(std::move(scheme)) {
   listen_ = BindLoopback(port_);
   if (listen_ == kNoSocket || ::listen(listen_, 8) != 0) throw std::runtime_error("ntlm proxy: no port");
   acceptor_ = std::thread([this] { Accept(); });
@@ -140,22 +141,25 @@ std::string TNtlmProxy::Answer(const std::string& head) {
     if (platform::StartsWithNoCase(line, "proxy-authorization:")) authorization = line.substr(20);
   }
   while (!authorization.empty() && authorization.front() == ' ') authorization.erase(0, 1);
-  const std::string again = ntlm_wire::Reply("407 Proxy Authentication Required", "NTLM");
+  const std::string again = ntlm_wire::Reply("407 Proxy Authentication Required", scheme_);
   if (authorization.empty()) {
     Note("challenge");
     return again;
   }
   const std::string scheme = authorization.substr(0, authorization.find(' '));
   const auto message = platform::DecodeBase64(authorization.substr(scheme.size()));
-  if (!platform::StartsWithNoCase(scheme, "ntlm") || !message || message->size() < 12 ||
-      message->compare(0, 8, std::string("NTLMSSP\0", 8)) != 0) {
+  if (!platform::StartsWithNoCase(scheme, scheme_) || !message) {
     Note("other " + scheme);
+    return again;
+  }
+  if (message->size() < 12 || message->compare(0, 8, std::string("NTLMSSP\0", 8)) != 0) {
+    Note(scheme + " SPNEGO");
     return again;
   }
   if (ntlm_wire::Get(*message, 8, 4) == 1) {
     Note("NTLM 1");
     const std::string challenge = platform::EncodeBase64(ntlm_wire::ChallengeMessage());
-    return ntlm_wire::Reply("407 Proxy Authentication Required", "NTLM " + challenge);
+    return ntlm_wire::Reply("407 Proxy Authentication Required", scheme_ + " " + challenge);
   }
   if (ntlm_wire::Get(*message, 8, 4) != 3 || message->size() < 48) {
     Note("other NTLM");

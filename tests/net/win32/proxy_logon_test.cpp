@@ -87,5 +87,31 @@ TEST(ProxyLogonTest, LogonFirstThenAtMostThreeQuestions) {
   ForgetAllCredentials();
 }
 
+// A proxy that offers Negotiate alone (Kerberos, in a domain): where SSPI
+// cannot sign in with the logon (wine has no Kerberos and makes no token at
+// all), the user is asked once, as for a refused logon, and the request does
+// not fail as a broken transfer. Windows sends the logon's token first.
+TEST(ProxyLogonTest, NegotiateOnlyProxyWithoutALogonTokenAsks) {
+  ForgetAllCredentials();
+  TNtlmProxy proxy("", "Negotiate");
+  TScopedEnv http("http_proxy", proxy.Address());
+  THttpRequest request;
+  request.SetCredentialsProvider([&](const TCredentialsRequest& ask, TCredentials&) {
+    EXPECT_TRUE(ask.logonRefused);
+    proxy.Note("question");
+    return false;
+  });
+  std::string out;
+  const auto got = request.Get("http://127.0.0.1:9/ok", "", out);
+  EXPECT_EQ(got.ErrorText(), "Proxy Authentication Required");
+  EXPECT_EQ(got.ErrorCode(), 0);
+  const std::vector<std::string> events = proxy.Events();
+  std::string all;
+  for (const auto& e : events) all += e + "; ";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "question"), 1) << all;
+  EXPECT_EQ(events.back(), "question") << all;
+  ForgetAllCredentials();
+}
+
 }  // namespace
 }  // namespace mi::net
