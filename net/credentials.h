@@ -33,6 +33,8 @@ struct TCredentialsRequest {
   // The answer would cross the network readable by anyone on the way: Basic
   // is all that is offered, over plain http.
   bool unencrypted = false;
+  // The proxy did not take the logged-on user's own sign-in (Windows).
+  bool logonRefused = false;
 };
 
 // UI thread: asks the user. True with credentials sends the request again.

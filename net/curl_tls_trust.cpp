@@ -37,6 +37,10 @@ CURLcode SslContextCallback(CURL*, void* sslCtx, void*) {
 
 }  // namespace
 
+// OpenSSL's own store of the system's roots, the extra anchors added to it;
+// revocation is not checked (OpenSSL has no source for it).
+TTlsTrustSettings TlsTrustSettings() { return {}; }
+
 void ApplyTlsTrust(CURL* h) {
   Curl().easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, &SslContextCallback);
   // The extra anchors go into each new store; a cached store would carry them over.

@@ -1,18 +1,10 @@
 #include "net/curl_transfer.h"
 
 #include "net/curl_tls_trust.h"
+#include "net/proxy_sign_in.h"
 #include "net/win_inet_error.h"
 
 namespace mi::net {
-
-namespace {
-
-// Credentials go out only in answer to a challenge, in the strongest scheme
-// offered. Negotiate is left out: it would present the desktop session's own
-// tickets, which nobody gave for this.
-constexpr unsigned long kCredentialSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
-
-}  // namespace
 
 TCurlTransfer::TCurlTransfer() : opened_(OpenCurl()) {
   if (!opened_.Ok()) return;
@@ -115,12 +107,12 @@ CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listen
   } else {
     Curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   }
-  Curl().easy_setopt(h, CURLOPT_HTTPAUTH, kCredentialSchemes);
+  Curl().easy_setopt(h, CURLOPT_HTTPAUTH, kServerSchemes);
   if (!o.user.empty() || !o.password.empty()) {
     Curl().easy_setopt(h, CURLOPT_USERNAME, o.user.c_str());
     Curl().easy_setopt(h, CURLOPT_PASSWORD, o.password.c_str());
   }
-  SetProxyOptions(h, o.proxy, o.proxyUser, o.proxyPassword);
+  SetProxyOptions(h, o.proxy, o.proxyUser, o.proxyPassword, o.proxyLogon);
 
   CURLM* m = multi_.get();
   Curl().multi_remove_handle(m, h);  // a second run on the same handles
@@ -138,11 +130,20 @@ CURLcode TCurlTransfer::Run(const TTransferOptions& o, ITransferListener& listen
   return CURLE_FAILED_INIT;
 }
 
-void SetProxyOptions(CURL* h, const std::string& proxy, const std::string& user, const std::string& password) {
+void SetProxyOptions(CURL* h, const std::string& proxy, const std::string& user, const std::string& password,
+                     bool logon) {
   // Set even when empty: curl would otherwise read the environment itself.
   Curl().easy_setopt(h, CURLOPT_PROXY, proxy.c_str());
   Curl().easy_setopt(h, CURLOPT_NOPROXY, "");
-  Curl().easy_setopt(h, CURLOPT_PROXYAUTH, kCredentialSchemes);
+  if (logon && kProxyLogonSignIn && user.empty() && password.empty()) {
+    // An empty user and password: SSPI signs in as the logged-on user. The
+    // proxy gets no delegated Kerberos ticket, only proof of who asks.
+    Curl().easy_setopt(h, CURLOPT_PROXYAUTH, kLogonProxySchemes);
+    Curl().easy_setopt(h, CURLOPT_PROXYUSERPWD, ":");
+    Curl().easy_setopt(h, CURLOPT_GSSAPI_DELEGATION, static_cast<long>(CURLGSSAPI_DELEGATION_NONE));
+    return;
+  }
+  Curl().easy_setopt(h, CURLOPT_PROXYAUTH, kTypedProxySchemes);
   // Cleared when there are none: a handle used again keeps its options.
   const bool any = !user.empty() || !password.empty();
   Curl().easy_setopt(h, CURLOPT_PROXYUSERNAME, any ? user.c_str() : nullptr);

@@ -23,6 +23,8 @@ struct TTransferOptions {
   // "" goes straight to the server; the choice is made before (proxy_config.h).
   std::string proxy;
   std::string proxyUser, proxyPassword;
+  // No proxy credentials: the logged-on user's own are offered (Windows).
+  bool proxyLogon = false;
   long deadlineMs = 0;           // the whole exchange; 0: none
   // A transfer slower than this for as long fails.
   long minimumBytesPerSecond = 1;
@@ -42,7 +44,14 @@ class ITransferListener {
 // from any thread while Perform runs: the blocked transfer ends at once.
 class TCurlTransfer {
  public:
+#ifdef _WIN32
+  // Each read of the socket is a trip through the system (under wine, to its
+  // server): 16 KiB reads held a loopback download to a tenth of curl's
+  // speed; 1 MiB did better than 512 KiB in six rounds of seven.
+  static constexpr long kChunkSize = 1024 * 1024;
+#else
   static constexpr long kChunkSize = 16384;
+#endif
   static constexpr long kTimeoutMs = 40000;
 
   TCurlTransfer();
@@ -85,9 +94,10 @@ class TCurlTransfer {
 };
 
 // The proxy a handle goes through ("" for none: the environment is not read
-// behind our back), with the credentials it is offered when it asks.
+// behind our back), with the credentials it is offered when it asks: these,
+// or with logon and none given the logged-on user's (proxy_sign_in.h).
 void SetProxyOptions(CURL* handle, const std::string& proxy, const std::string& user,
-                     const std::string& password);
+                     const std::string& password, bool logon = false);
 
 // The WinInet-numbered code for a failed transfer. redirectRefused: the
 // secure request was redirected to a plain address.

@@ -16,6 +16,7 @@
 #include "net/curl_transfer.h"
 #include "net/desktop_proxy.h"
 #include "net/proxy_config.h"
+#include "net/proxy_sign_in.h"
 #include "platform/warning_line.h"
 
 namespace mi::net {
@@ -138,15 +139,14 @@ class THttpRequest::TExchange : public ITransferListener {
       status_ = ReadPort(code) ? std::stol(code) : 0;
       reason_ = space2 == std::string_view::npos ? "" : TrimBlanks(rest.substr(space2 + 1));
       realm_.clear();
-      basicOffered_ = strongerOffered_ = false;
+      basicOffered_ = strongerOffered_ = logonSchemeOffered_ = false;
     } else if (platform::StartsWithNoCase(line, "www-authenticate:") ||
                platform::StartsWithNoCase(line, "proxy-authenticate:")) {
       const std::string_view challenge = line.substr(line.find(':') + 1);
       const std::string scheme = platform::LowerAscii(TrimBlanks(challenge.substr(0, challenge.find_first_of(" ,", 1))));
-      if (scheme == "basic")
-        basicOffered_ = true;
-      else if (scheme == "digest" || scheme == "ntlm")
-        strongerOffered_ = true;
+      if (scheme == "basic") basicOffered_ = true;
+      if (scheme == "digest" || scheme == "ntlm") strongerOffered_ = true;
+      if (scheme == "negotiate" || scheme == "ntlm") logonSchemeOffered_ = true;
       if (realm_.empty()) realm_ = RealmOf(challenge);
       if (status_ == 407 && !proxyChallenged_) {
         // The proxy asked in this exchange; a later 401 in its realm is the
@@ -196,7 +196,7 @@ class THttpRequest::TExchange : public ITransferListener {
     realm_.clear();
     proxyRealm_.clear();
     plainRedirect_ = bodyStarted_ = refused_ = false;
-    basicOffered_ = strongerOffered_ = proxyChallenged_ = false;
+    basicOffered_ = strongerOffered_ = logonSchemeOffered_ = proxyChallenged_ = false;
     received_ = 0;
     error_ = nullptr;
   }
@@ -213,6 +213,8 @@ class THttpRequest::TExchange : public ITransferListener {
   // as it is.
   bool basicOffered_ = false;
   bool strongerOffered_ = false;
+  // Negotiate or NTLM: what the logged-on user's sign-in goes by.
+  bool logonSchemeOffered_ = false;
   bool proxyChallenged_ = false;  // a 407 came in this exchange
   std::string proxyRealm_;        // and named this realm
   bool plainRedirect_ = false;
@@ -334,6 +336,9 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   TCredentials viaProxy =
       proxy.Direct() ? TCredentials() : CredentialsForProxy(proxy.address, {proxy.user, proxy.password});
   bool followedToAsker = false;
+  // Set once the proxy refused the logged-on user or could not be answered
+  // with them: from then on it gets what the user types.
+  bool logonRefused = false;
   // Each only ever goes to whom it is for; curl sends them in answer to a
   // challenge only.
   auto useCredentials = [&] {
@@ -341,7 +346,10 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
     options.password = server.password;
     options.proxyUser = viaProxy.user;
     options.proxyPassword = viaProxy.password;
+    options.proxyLogon = kProxyLogonSignIn && !proxyKey.empty() && viaProxy.Empty() && !logonRefused;
   };
+  int proxyQuestions = 0;
+  int serverQuestions = 0;
   useCredentials();
   struct TWipeOptions {
     TTransferOptions& o;
@@ -356,6 +364,27 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
   auto deadlineEnd = std::chrono::steady_clock::now() + deadline;
 
   TExchange exchange(*this, *transfer, outData);
+  // What the user is asked after the reply just received.
+  auto loginQuestion = [&](bool toProxy, long status) {
+    TCredentialsRequest ask;
+    ask.proxy = toProxy;
+    ask.status = status;
+    if (toProxy) {
+      std::tie(ask.scheme, ask.host) = SchemeAndHostOf(proxy.address);
+    } else {
+      const TAsker asker = AskerOf(options.url);
+      ask.scheme = asker.secure ? "https" : "http";
+      ask.host = asker.host + ":" + std::to_string(asker.port);
+    }
+    ask.realm = exchange.realm_;
+    ask.reason = exchange.reason_;
+    ask.logonRefused = toProxy && logonRefused && exchange.logonSchemeOffered_;
+    const bool strongerOffered =
+        exchange.strongerOffered_ ||
+        (toProxy && exchange.logonSchemeOffered_ && (kTypedProxySchemes & CURLAUTH_NEGOTIATE) != 0);
+    ask.unencrypted = ask.scheme == "http" && exchange.basicOffered_ && !strongerOffered;
+    return ask;
+  };
   for (;;) {
     if (deadline.count() > 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -373,7 +402,19 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
     // server: its status and reason phrase decide, not the broken transfer.
     const long tunnel = transfer->ConnectCode();
     const bool tunnelRefused = tunnel != 0 && (tunnel < 200 || tunnel > 299);
-    if (!sent && !exchange.refused_ && !tunnelRefused) FailTransfer(sent, secure && exchange.plainRedirect_);
+    if (!sent && !exchange.refused_ && !tunnelRefused) {
+      const auto code = static_cast<CURLcode>(sent.ErrorCode());
+      if (options.proxyLogon && (code == CURLE_LOGIN_DENIED || code == CURLE_AUTH_ERROR)) {
+        // SSPI could not sign in as the logged-on user (no Kerberos ticket
+        // for the proxy and no NTLM to fall back to, say): the proxy's
+        // question goes to the user instead.
+        logonRefused = true;
+        useCredentials();
+        exchange.Restart();
+        continue;
+      }
+      FailTransfer(sent, secure && exchange.plainRedirect_);
+    }
     CheckCancelled();
     const long status = tunnelRefused ? tunnel : transfer->ResponseCode();
     bool toProxy = false;
@@ -413,33 +454,26 @@ void THttpRequest::Run(bool post, const std::string& url, const std::string& bod
       TCredentials& sent = toProxy ? viaProxy : server;
       const std::string& key = toProxy ? proxyKey : serverKey;
       if (!sent.Empty()) ForgetCredentials(key, sent);  // refused: ask again
-      TCredentialsRequest ask;
-      ask.proxy = toProxy;
-      ask.status = status;
-      if (toProxy) {
-        std::tie(ask.scheme, ask.host) = SchemeAndHostOf(proxy.address);
-      } else {
-        const TAsker asker = AskerOf(options.url);
-        ask.scheme = asker.secure ? "https" : "http";
-        ask.host = asker.host + ":" + std::to_string(asker.port);
+      if (toProxy && options.proxyLogon) logonRefused = true;
+      int& questions = toProxy ? proxyQuestions : serverQuestions;
+      // Past the last question the request ends with the reply's reason.
+      if (questions < kMaxLoginQuestions) {
+        ++questions;
+        TCredentials given;
+        // The user's time to answer is not the exchange's.
+        const auto asked = std::chrono::steady_clock::now();
+        const bool answered = AskForCredentials(loginQuestion(toProxy, status), given);
+        deadlineEnd += std::chrono::steady_clock::now() - asked;
+        if (answered) {
+          CheckCancelled();
+          sent = given;
+          StoreCredentials(key, given);
+          useCredentials();
+          exchange.Restart();
+          continue;
+        }
+        CheckCancelled();  // a cancel while the user was asked ends as a cancel
       }
-      ask.realm = exchange.realm_;
-      ask.reason = exchange.reason_;
-      ask.unencrypted = ask.scheme == "http" && exchange.basicOffered_ && !exchange.strongerOffered_;
-      TCredentials given;
-      // The user's time to answer is not the exchange's.
-      const auto asked = std::chrono::steady_clock::now();
-      const bool answered = AskForCredentials(ask, given);
-      deadlineEnd += std::chrono::steady_clock::now() - asked;
-      if (answered) {
-        CheckCancelled();
-        sent = given;
-        StoreCredentials(key, given);
-        useCredentials();
-        exchange.Restart();
-        continue;
-      }
-      CheckCancelled();  // a cancel while the user was asked ends as a cancel
     }
     if (status != 200) {
       const std::string reason =

@@ -6,8 +6,9 @@
 #                                     wine: mingw-w64 (the -posix compilers),
 #                                     wine, osslsigncode, what builds the
 #                                     third-party sources (scripts/windows-deps.sh),
-#                                     and the Linux-side TLS front of the tests
-#                                     (python3, openssl, tinyproxy)
+#                                     the Linux-side TLS front of the tests
+#                                     (python3, openssl, tinyproxy), and the
+#                                     ntlm_auth wine's NTLM sign-in runs (winbind)
 set -euo pipefail
 case ${1:-} in
   "") packages=(
@@ -21,7 +22,7 @@ case ${1:-} in
   windows) packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev mingw-w64-tools wine wine64 osslsigncode
-  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates python3 openssl tinyproxy-bin
+  cmake ninja-build ccache make dpkg-dev xz-utils ca-certificates python3 openssl tinyproxy-bin winbind
 ) ;;
   *) echo "install-deps: unknown argument '$1' (none, or windows)" >&2; exit 2 ;;
 esac

@@ -15,6 +15,7 @@ std::string CredentialsQuestion(const mi::net::TCredentialsRequest& request) {
   if (!request.scheme.empty()) asker = platform::PrintableText(request.scheme, 16) + "://" + asker;
   std::string text = std::string(request.proxy ? "The proxy " : "The server ") + asker +
                      " asks for a user name and password.";
+  if (request.logonRefused) text += std::string(" ") + kLogonRefusedNote;
   const std::string realm = platform::PrintableText(request.realm, kMaxShownRealm);
   if (!realm.empty()) text += "\nRealm: " + realm;
   if (request.unencrypted) text += std::string("\n") + kUnencryptedWarning;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "net/credentials_store.h"
+#include "net/curl_tls_trust.h"
+#include "net/curl_transfer.h"
 #include "net/loopback_server.h"
 #include "net/test_pki.h"
 #include "net/tls_trust.h"
@@ -26,6 +28,18 @@ struct TReport {
 
 class HttpRequestTest : public ::testing::Test {
  protected:
+  // /ok over TLS with these extra anchors; libcurl's account in diagnostics.
+  mi::platform::TStatus GetTrusting(const std::string& anchorPem, THttpRequest& request,
+                                    std::string& diagnostics) {
+    SetExtraTlsAnchorPem(anchorPem);
+    std::string out;
+    testing::internal::CaptureStderr();
+    const auto result = request.Get(https_.Url("/ok"), "", out);
+    diagnostics = testing::internal::GetCapturedStderr();
+    SetExtraTlsAnchorPem(mi::test::TestPki().caPem);
+    return result;
+  }
+
   TLoopbackServer http_{false};
   TLoopbackServer https_{true};
 };
@@ -193,13 +207,9 @@ TEST_F(HttpRequestTest, RedirectFromPlainToSecureIsFollowed) {
 // The user sees our text for the code; the diagnostics stream also gets
 // libcurl's own, which names the cause.
 TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefusedAndLibcurlSaysWhy) {
-  SetExtraTlsAnchorPem(mi::test::StrangerCaPem());
   THttpRequest request;
-  std::string out;
-  testing::internal::CaptureStderr();
-  const auto result = request.Get(https_.Url("/ok"), "", out);
-  const std::string diagnostics = testing::internal::GetCapturedStderr();
-  SetExtraTlsAnchorPem(mi::test::TestPki().caPem);
+  std::string diagnostics;
+  const auto result = GetTrusting(mi::test::StrangerCaPem(), request, diagnostics);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.ErrorText(), WinInetErrorText(wininet::kCertificateRejected));
   EXPECT_EQ(result.ErrorCode(), wininet::kCertificateRejected);
@@ -216,6 +226,33 @@ TEST_F(HttpRequestTest, PeerOutsideTheTrustedAnchorsIsRefusedAndLibcurlSaysWhy) 
   EXPECT_EQ(diagnostics, line);
 #endif
 }
+
+#ifndef _WIN32
+// Without an extra anchor (a release) the system's own validation decides:
+// the loopback server's CA is in no system store, so it is refused too.
+// Schannel under wine takes a peer from any CA when it validates alone, so
+// on Windows the test below shows what a release tells it instead.
+TEST_F(HttpRequestTest, PeerFromAnUnknownCaIsRefusedWithoutAnExtraAnchorToo) {
+  THttpRequest request;
+  std::string diagnostics;
+  const auto result = GetTrusting("", request, diagnostics);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.ErrorCode(), wininet::kCertificateRejected) << diagnostics;
+}
+#else
+// What Schannel is told: a release gives it no CA blob, so the system store
+// with its on-demand roots decides; a build with an extra anchor trusts the
+// blob. Revocation is best effort in both.
+TEST(TlsTrustSettingsTest, CaBlobOnlyWithAnExtraAnchor) {
+  for (const std::string& anchor : {std::string(), mi::test::TestPki().caPem}) {
+    SetExtraTlsAnchorPem(anchor);
+    const TTlsTrustSettings settings = TlsTrustSettings();
+    EXPECT_EQ(settings.caBlob, !anchor.empty());
+    EXPECT_EQ(settings.sslOptions, CURLSSLOPT_REVOKE_BEST_EFFORT);
+  }
+  SetExtraTlsAnchorPem(mi::test::TestPki().caPem);
+}
+#endif
 
 // A refused status is the server's answer, not a transfer libcurl gave up on.
 TEST_F(HttpRequestTest, RefusedStatusLeavesNoTransferLine) {
@@ -270,9 +307,9 @@ TEST_F(HttpRequestTest, StreamReportsEveryChunkAndTheClosingRead) {
     if (reports.size() > 1) {
       EXPECT_EQ(reports[reports.size() - 2].readed, reports.back().readed);
     }
-    if (c.body.size() > 16384) {
-      EXPECT_GE(reports.size(), 4u) << "chunks of at most 16384 bytes";
-    }
+    // A report for each chunk of at most the transfer's buffer, and the closing read.
+    const std::size_t chunk = TCurlTransfer::kChunkSize;
+    EXPECT_GE(reports.size(), (c.body.size() + chunk - 1) / chunk + 1);
   }
 }
 

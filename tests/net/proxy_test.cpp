@@ -243,6 +243,45 @@ TEST_F(ProxyTest, RefusedLoginAsksAgainAndCancelFailsWithTheReason) {
   EXPECT_EQ(got.ErrorCode(), 0);
 }
 
+// A login refused again and again is asked three times, then the request
+// ends with the refusing reply's reason, as a cancelled question does.
+TEST_F(ProxyTest, RefusedLoginIsAskedThreeTimesAtMost) {
+  struct Case {
+    const char* what;
+    bool viaProxy;
+    std::string url;
+    std::string reason;
+  };
+  // Direct first: the proxy, once set, stays.
+  const Case cases[] = {
+      {"server", false, http_.Url("/auth"), "Unauthorized"},
+      {"proxy, plain http", true, http_.Url("/ok"), "Unauthorized"},
+      {"proxy, tunnel", true, https_.Url("/ok"), "Unauthorized"},
+  };
+  bool proxied = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.viaProxy && !proxied) UseProxy(proxy_.Address());
+    proxied = c.viaProxy;
+    asks_.clear();
+    THttpRequest request;
+    request.SetCredentialsProvider(Answers({TCredentials(proxy_.User(), "wrong")}));
+    std::string out;
+    const auto got = request.Get(c.url, "", out);
+    ASSERT_EQ(asks_.size(), 3u);
+    for (const auto& ask : asks_) {
+      EXPECT_EQ(ask.proxy, c.viaProxy);
+      // On Windows too: a proxy offering Basic alone never saw the logon.
+      EXPECT_FALSE(ask.logonRefused);
+    }
+    EXPECT_EQ(got.ErrorText(), c.reason);
+    EXPECT_EQ(got.ErrorCode(), 0);
+    EXPECT_EQ(request.ExceptionStr(), "EWinInetException_0");
+    EXPECT_EQ(out, "");
+    asks_.clear();
+  }
+}
+
 // A site behind the tunnel that answers 407 is the site refusing: no proxy
 // login is asked for and the kept one stays.
 TEST_F(ProxyTest, SiteAnswering407InsideTheTunnelIsTheSitesReply) {

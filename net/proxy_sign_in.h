@@ -1,0 +1,33 @@
+#pragma once
+
+#include <curl/curl.h>
+
+namespace mi::net {
+
+// How a login is answered. Credentials go out only in answer to a
+// challenge, in the strongest scheme offered.
+//
+// Windows: a proxy that offers Negotiate or NTLM gets the logged-on user's
+// own credentials first, through SSPI, as the user's browser does; the
+// user is asked only when those are refused or only Basic or Digest is
+// offered. Typed credentials may go by Negotiate too (a Kerberos-only
+// proxy). Linux leaves Negotiate out: GSS-API would present the desktop
+// session's tickets, which nobody gave for this.
+#ifdef _WIN32
+inline constexpr bool kProxyLogonSignIn = true;
+inline constexpr unsigned long kTypedProxySchemes =
+    CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM | CURLAUTH_NEGOTIATE;
+#else
+inline constexpr bool kProxyLogonSignIn = false;
+inline constexpr unsigned long kTypedProxySchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
+#endif
+// SSPI's Digest would take the logon too, but a proxy offering only Basic
+// or Digest wants a typed password.
+inline constexpr unsigned long kLogonProxySchemes = CURLAUTH_NEGOTIATE | CURLAUTH_NTLM;
+inline constexpr unsigned long kServerSchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
+
+// A login refused this many times in one request ends it with the reply's
+// reason, as a cancelled question does.
+inline constexpr int kMaxLoginQuestions = 3;
+
+}  // namespace mi::net
