@@ -26,7 +26,11 @@ if [ -z "${MI_WINDOWS_BENCH_X:-}" ]; then
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends nginx-light curl >/dev/null
   fi
-  scripts/build.sh windows --target mini-installer bench_setup_mark bench_plain_window bench_win_download
+  # The windows preset leaves the benchmarks out; asked for here, they stay
+  # in build/windows (three small programs) until the preset is applied again.
+  scripts/build.sh windows --target mini-installer
+  cmake -DMI_BUILD_BENCH=ON build/windows >/dev/null
+  scripts/build.sh windows --target bench_setup_mark bench_plain_window bench_win_download
   scripts/build.sh demo --target mini-installer bench_first_window
   MI_WINDOWS_BENCH_X=1 exec scripts/xvfb.sh "$0" "$@"
 fi
@@ -157,7 +161,7 @@ startup() {
 
 start_nginx() {
   mkdir -p "$work/www" "$work/nginx-tmp"
-  yes abcdefghijklmnopqrstuvwxyz | head -c $((1024 * 1048576)) >"$work/www/f1024"
+  head -c $((1024 * 1048576)) /dev/zero | tr '\0' a >"$work/www/f1024"
   chmod 644 "$work/www/f1024"
   local nginx_port
   nginx_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
