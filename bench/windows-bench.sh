@@ -8,7 +8,8 @@
 #                installer's peak working set by then, noted by the setup
 #   startup      start to the X server's map of the wizard's window
 #                (bench_first_window) against a plain Win32 program with a
-#                window of its size and texts (bench_plain_window)
+#                window of its size and texts (bench_plain_window); the
+#                CPU time by the map too, steadier on a busy machine
 #   download     1 GiB over loopback from nginx: the installer's downloader
 #                under wine (bench_win_download) against curl on Linux
 # usage: bench/windows-bench.sh [PART...]   (default: all three)
@@ -142,21 +143,27 @@ startup() {
   installer() { "$clock" " Installation" wine "$win/mini-installer.exe"; }
   plain() { "$clock" "Plain Win32 Window" wine "$win/bench/win32/bench_plain_window.exe"; }
   plain >/dev/null && installer >/dev/null  # warms the file cache for both
+  # Each run: the wall ms to the map, then the CPU ms the process had used
+  # by then (all threads; wineserver's share is not in it).
   local p=() i=()
   for _ in $(seq "$startup_runs"); do
-    p+=("$(plain | awk '{print $1}')")
-    i+=("$(installer | awk '{print $1}')")
+    p+=("$(plain)")
+    i+=("$(installer)")
   done
-  local mp mi paired
-  mp=$(list "${p[@]}") mi=$(list "${i[@]}")
+  field() { local n=$1; shift; printf '%s\n' "$@" | awk -v c="$n" '{print $c}'; }
+  local mp mi paired cp ci
+  mp=$(field 1 "${p[@]}" | median) mi=$(field 1 "${i[@]}" | median)
+  cp=$(field 2 "${p[@]}" | median) ci=$(field 2 "${i[@]}" | median)
   # Each installer run against the plain program started just before it.
-  paired=$(paste <(printf '%s\n' "${i[@]}") <(printf '%s\n' "${p[@]}") | awk '{print $1 / $2}' | median)
-  echo "win_plain_window_ms_runs: ${p[*]}"
-  echo "win_installer_window_ms_runs: ${i[*]}"
+  paired=$(paste <(field 1 "${i[@]}") <(field 1 "${p[@]}") | awk '{print $1 / $2}' | median)
+  echo "win_plain_window_ms_runs: $(field 1 "${p[@]}" | tr '\n' ' ')"
+  echo "win_installer_window_ms_runs: $(field 1 "${i[@]}" | tr '\n' ' ')"
   echo "win_plain_window_ms=$mp (median of $startup_runs)"
   echo "win_installer_window_ms=$mi (median of $startup_runs)"
   echo "win_startup_ratio_vs_plain_win32=$(ratio "$mi" "$mp")"
   echo "win_startup_paired_ratio_vs_plain_win32=$(ratio "$paired" 1)"
+  echo "win_startup_cpu_ms plain=$cp installer=$ci (medians of $startup_runs)"
+  echo "win_startup_cpu_ratio_vs_plain_win32=$(ratio "$ci" "$cp")"
 }
 
 start_nginx() {
