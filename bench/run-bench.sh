@@ -5,11 +5,17 @@
 # "run-bench.sh setup-start [MB...]": the built installer from the setup's last
 # byte to its start (last_byte_to_setup_start_ms), and the memory it holds
 # while the setup runs (bench/setup-start.sh; 30 and 300 MiB by default).
+# "run-bench.sh windows [PART...]": the Windows waits under wine against their
+# yardsticks (bench/windows-bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = sealed ]; then
   scripts/build.sh demo --target bench_sealed_image
   exec build/demo/bench/bench_sealed_image "${2:-300}"
+fi
+if [ "${1:-}" = windows ]; then
+  shift
+  exec bench/windows-bench.sh "$@"
 fi
 if [ "${1:-}" = setup-start ]; then
   shift
