@@ -131,11 +131,12 @@ void TSendThread::SendReport() {
     const std::string url = RequestTarget(FReportToSend->BuildUrl());
     curl.easy_setopt(h, CURLOPT_URL, url.c_str());
     // The proxy every other request takes, with the login the user gave it in
-    // this run; nobody is asked from here.
+    // this run, else the logged-on user's where the system offers one;
+    // nobody is asked from here.
     const net::TProxyChoice proxy = net::ProxyForAddress(url, &proxyLookup_);
     const net::TCredentials login = proxy.Direct() ? net::TCredentials()
                                                    : net::CredentialsForProxy(proxy.address, {proxy.user, proxy.password});
-    net::SetProxyOptions(h, proxy.address, login.user, login.password);
+    net::SetProxyOptions(h, proxy.address, login.user, login.password, /*logon=*/!proxy.Direct());
     // An empty form body: the hit travels in the query.
     curl.easy_setopt(h, CURLOPT_POSTFIELDS, "");
     curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE, 0L);
