@@ -312,6 +312,9 @@ TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
       kUpdateTitle);
   ASSERT_NE(updatePage, 0u) << "the update page did not show";
   std::unique_ptr<TChildProcess> running = std::move(installer_);
+  // One installer at a time: a second start ends at once, bringing the
+  // running wizard forward instead of showing its own.
+  EXPECT_EQ(StartWindowsProgram({kInstaller})->Wait(60s), 0) << "a second installer ran beside the first";
   const int starts = Count(Log("demo-app.log"), " started ");
   EXPECT_NE(Log("demo-app.log").find("\"/update\""), std::string::npos) << Log("demo-app.log");
   ClickAt(updatePage, kUpdateInstall);

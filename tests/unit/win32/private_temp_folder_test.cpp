@@ -68,14 +68,14 @@ TEST(PrivateTempFolder, ItsAccessListLetsTheUserChangeAndAdministratorsRun) {
   PACL acl = nullptr;
   ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
   ASSERT_TRUE(present && acl);
-  const TSids sids;
+  TSids sids;
   const struct {
     PSID sid;
     DWORD mask;
   } expected[] = {
       {sids.User(), FILE_ALL_ACCESS},
-      {const_cast<BYTE*>(sids.administrators), FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
-      {const_cast<BYTE*>(sids.system), FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
+      {sids.administrators, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
+      {sids.system, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
   };
   ASSERT_EQ(acl->AceCount, 3u);
   for (DWORD i = 0; i < acl->AceCount; ++i) {
@@ -111,7 +111,7 @@ TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
   // the folder's list is held to letting nobody else in, and the list it is
   // made with is read back in full below.
   ASSERT_NE(acl, nullptr) << "no access list lets everybody in";
-  const TSids sids;
+  TSids sids;
   bool userHasFullControl = false;
   for (DWORD i = 0; i < acl->AceCount; ++i) {
     ACE_HEADER* ace = nullptr;
