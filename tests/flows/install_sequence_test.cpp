@@ -408,8 +408,11 @@ TEST_F(InstallSequenceTest, ElevationTheSetupAsksFor) {
     }
     // Installed, or the application the update closed: it runs again.
     const bool productStarts = !declined || c.updateMode;
-    if (productStarts) EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Path("product-started")); }, 60s));
-    else EXPECT_FALSE(std::filesystem::exists(Path("product-started")));
+    if (productStarts) {
+      EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Path("product-started")); }, 60s));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(Path("product-started")));
+    }
     EXPECT_EQ(SetupFilesLeft(), 0);
   }
 }

@@ -87,7 +87,9 @@ TEST(PrivateTempFolder, ItsAccessListLetsTheUserChangeAndAdministratorsRun) {
     auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
     EXPECT_TRUE(::EqualSid(&allowed->SidStart, expected[i].sid));
     EXPECT_EQ(allowed->Mask, expected[i].mask);
-    if (i > 0) EXPECT_EQ(allowed->Mask & kChanges, 0u);
+    if (i > 0) {
+      EXPECT_EQ(allowed->Mask & kChanges, 0u);
+    }
   }
 }
 
@@ -122,7 +124,9 @@ TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
     EXPECT_TRUE(::EqualSid(sid, sids.User()) || ::EqualSid(sid, sids.system) || ::EqualSid(sid, sids.administrators))
         << "entry " << i << " lets someone else in";
     if (::EqualSid(sid, sids.User())) userHasFullControl = (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
-    if (::EqualSid(sid, sids.administrators)) EXPECT_EQ(allowed->Mask & kChanges, 0u) << "administrators may change it";
+    if (::EqualSid(sid, sids.administrators)) {
+      EXPECT_EQ(allowed->Mask & kChanges, 0u) << "administrators may change it";
+    }
   }
   EXPECT_TRUE(userHasFullControl);
   ::LocalFree(descriptor);
