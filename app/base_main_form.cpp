@@ -414,6 +414,11 @@ void TfmBaseMainForm::Warn(const std::string& text) {
   dialog.ShowModal();
 }
 
+void TfmBaseMainForm::Inform(const std::string& text) {
+  wxMessageDialog dialog(this, wxString::FromUTF8(text), kInformationCaption, wxOK | wxICON_INFORMATION | wxCENTRE);
+  dialog.ShowModal();
+}
+
 
 // --- hints and agreements ---
 

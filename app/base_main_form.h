@@ -84,6 +84,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   void SetMarqueeText(const std::string& text) override;
   void HideMarqueeCancel() override;
   void Warn(const std::string& text) override;
+  void Inform(const std::string& text) override;
   void CloseWithoutConfirmation() override;
   bool CancelPressed() const override { return FCancelPressed; }
   void SetCancelPressed(bool pressed) override { FCancelPressed = pressed; }

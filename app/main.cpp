@@ -21,10 +21,17 @@
 #include "platform/app_exception_event.h"
 #include "platform/early_work.h"
 #include "platform/font_config_warmup.h"
+#include "platform/installer_lock.h"
 #include "platform/process_exit.h"
 #include "platform/temp_files.h"
+#include "platform/warning_line.h"
+#include "platform/window_message.h"
 #include "platform/wx/wx_ui_loop.h"
 #include "promo/adds_downloader.h"
+
+// After the rest: the X11 headers' macros (Status, Bool) would rename their names.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 class TMiniInstallerApp : public wxApp {
  public:
@@ -60,6 +67,9 @@ class TMiniInstallerApp : public wxApp {
     auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
     SetTopWindow(form);
     form->Show();
+    // The window a second start brings to the front.
+    if (GdkWindow* window = gtk_widget_get_window(form->GetHandle()); window && GDK_IS_X11_WINDOW(window))
+      mi::platform::NameInstallerWindow(GDK_WINDOW_XID(window));
     // Setup files of installers that were killed (running ones hold a lock),
     // once the window is up: nothing before the download needs the space.
     CallAfter([] { mi::platform::RemoveStaleTempFolders(); });
@@ -86,10 +96,33 @@ class TMiniInstallerApp : public wxApp {
 
 wxIMPLEMENT_APP_NO_MAIN(TMiniInstallerApp);
 
+namespace {
+
+// A second start while an installer runs: its wizard comes to the front
+// (it may still be making its window).
+void BringRunningWizardForward() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (const auto window = mi::platform::RunningInstallerWindow()) {
+      if (const auto shown = mi::platform::ActivateWindow(*window); !shown)
+        mi::platform::WriteWarningLine("The running installer was not brought to the front: " + shown.ErrorText());
+      return;
+    }
+    usleep(100 * 1000);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Answered before wx starts, so it needs no display.
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%s\n", mi::diag::GetFileVersionText("", true).c_str());
+    return 0;
+  }
+  // One installer at a time for the user: what a second would do, the
+  // running one is doing.
+  if (!mi::platform::TakeInstallerLock()) {
+    BringRunningWizardForward();
     return 0;
   }
   // The transport reports its workers' failures through this hook.

@@ -100,8 +100,10 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/file_read_at.cpp
   platform/win32/free_space.cpp
   platform/win32/home_path.cpp
+  platform/win32/installer_lock.cpp
   platform/win32/mapped_file.cpp
   platform/win32/native_handle.cpp
+  platform/win32/private_access.cpp
   platform/win32/process.cpp
   platform/win32/random_hex.cpp
   platform/win32/registry.cpp

@@ -22,7 +22,7 @@ namespace {
 // posix_spawn's attribute and file-action objects, freed once.
 class TSpawnSetup {
  public:
-  explicit TSpawnSetup(short extraFlags) {
+  TSpawnSetup(short extraFlags, const std::string& folder) {
     posix_spawnattr_init(&attr_);
     posix_spawn_file_actions_init(&actions_);
     // Start the child with default signal handling and nothing blocked, so
@@ -35,6 +35,7 @@ class TSpawnSetup {
     posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | extraFlags);
     posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str());
   }
   ~TSpawnSetup() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -60,10 +61,10 @@ std::vector<char*> ArgvPointers(const std::vector<std::string>& argv) {
   return pointers;
 }
 
-TSpawned Spawn(const std::vector<std::string>& argv, short extraFlags) {
+TSpawned Spawn(const std::vector<std::string>& argv, short extraFlags, const std::string& folder = {}) {
   if (argv.empty() || argv.front().empty()) return TError{"No program was named"};
   std::vector<char*> pointers = ArgvPointers(argv);
-  TSpawnSetup setup(extraFlags);
+  TSpawnSetup setup(extraFlags, folder);
   pid_t pid = -1;
   int rc = posix_spawnp(&pid, pointers[0], setup.Actions(), setup.Attr(), pointers.data(), environ);
   if (rc != 0) return ErrnoError("Cannot start " + argv.front(), rc);
@@ -76,7 +77,8 @@ constexpr int kChildImageFd = 3;
 constexpr int kChildReportFd = 4;
 
 // Only async-signal-safe calls: the parent has other threads.
-[[noreturn]] void ExecImageInChild(int imageFd, bool keepImageOpen, int reportFd, char* const* argv) {
+[[noreturn]] void ExecImageInChild(int imageFd, bool keepImageOpen, int reportFd, const char* folder,
+                                   char* const* argv) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
@@ -99,14 +101,18 @@ constexpr int kChildReportFd = 4;
   ::fcntl(kChildImageFd, F_SETFD, keepImageOpen ? 0 : FD_CLOEXEC);
   ::syscall(SYS_close_range, kChildReportFd + 1, ~0U, 0);
 
-  ::fexecve(kChildImageFd, argv, environ);
-  int err = errno;
+  int err = 0;
+  if (folder && ::chdir(folder) != 0) err = errno;
+  if (err == 0) {
+    ::fexecve(kChildImageFd, argv, environ);
+    err = errno;
+  }
   ssize_t ignored = ::write(kChildReportFd, &err, sizeof err);
   (void)ignored;
   ::_exit(127);
 }
 
-TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& argv) {
+TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& argv, const std::string& folder) {
   if (!image.Verified()) return TError{"The setup was not checked"};
   if (argv.empty()) return TError{"No program was named"};
   std::vector<char*> pointers = ArgvPointers(argv);
@@ -122,7 +128,8 @@ TSpawned SpawnImage(const TSealedImage& image, const std::vector<std::string>& a
 
   pid_t pid = ::fork();
   if (pid < 0) return ErrnoError("Cannot start the setup", errno);
-  if (pid == 0) ExecImageInChild(imageCopy.Get(), image.IsScript(), reportCopy.Get(), pointers.data());
+  if (pid == 0) ExecImageInChild(imageCopy.Get(), image.IsScript(), reportCopy.Get(), folder.empty() ? nullptr : folder.c_str(),
+                                pointers.data());
 
   writeEnd.Reset();
   reportCopy.Reset();
@@ -156,12 +163,15 @@ TResult<TExitCode> WaitFor(const TSpawned& spawned) {
 
 TResult<TExitCode> RunProcessAndWait(const std::vector<std::string>& argv) { return WaitFor(Spawn(argv, 0)); }
 
-TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv) {
-  return WaitFor(SpawnImage(image, argv));
+TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv,
+                                   const std::string& folder) {
+  return WaitFor(SpawnImage(image, argv, folder));
 }
 
-TStatus StartProcess(const std::vector<std::string>& argv) {
-  const TSpawned spawned = Spawn(argv, POSIX_SPAWN_SETSID);
+bool StartWasDeclined(const TError&) { return false; }
+
+TStatus StartProcess(const std::vector<std::string>& argv, const std::string& folder) {
+  const TSpawned spawned = Spawn(argv, POSIX_SPAWN_SETSID, folder);
   if (!spawned) return spawned.ToStatus();
   ReapWhenEnded(*spawned);
   return {};

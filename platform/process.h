@@ -23,11 +23,19 @@ using TExitCode = TResult<int>;
 TResult<TExitCode> RunProcessAndWait(const std::vector<std::string>& argv);
 
 // Runs the checked image itself, not whatever lies at a path now, the same
-// way; argv[0] is only the name the program sees.
-TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv);
+// way, in folder (empty: ours); argv[0] is only the name the program sees.
+// On Windows a setup that asks for administrator rights is started through
+// the consent prompt (win32/process_start.h).
+TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv,
+                                   const std::string& folder = {});
 
-// Starts argv[0] the same way in a session of its own and does not wait; the
-// reaper (child_reaper.h) collects its end so that no zombie is left.
-TStatus StartProcess(const std::vector<std::string>& argv);
+// Whether a start failed because the user declined the administrator
+// prompt (Windows' ERROR_CANCELLED); never on Linux.
+bool StartWasDeclined(const TError& error);
+
+// Starts argv[0] the same way in a session of its own, in folder (empty:
+// ours), and does not wait; the reaper (child_reaper.h) collects its end so
+// that no zombie is left.
+TStatus StartProcess(const std::vector<std::string>& argv, const std::string& folder = {});
 
 }  // namespace mi::platform

@@ -71,4 +71,20 @@ bool WindowExists(unsigned long windowId) {
          }).Ok();
 }
 
+TStatus ActivateWindow(unsigned long windowId) {
+  if (windowId == 0) return TError{"No window was named"};
+  return WithoutXError([&](Display* display) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = windowId;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // on the user's behalf, as a task bar asks
+    event.xclient.data.l[1] = CurrentTime;
+    XMapRaised(display, windowId);
+    return XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                      &event) != 0;
+  });
+}
+
 }  // namespace mi::platform

@@ -20,4 +20,9 @@ TStatus PostWindowMessage(unsigned long windowId, int message);
 // when there is no display.
 bool WindowExists(unsigned long windowId);
 
+// Brings the window `windowId` to the front, restored if minimised, as the
+// user asked for it (a second start of the installer): on X11 the window
+// manager's _NET_ACTIVE_WINDOW request, on Windows SetForegroundWindow.
+TStatus ActivateWindow(unsigned long windowId);
+
 }  // namespace mi::platform

@@ -4,6 +4,7 @@
 #include <oleauto.h>
 #include <wbemidl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +47,10 @@ class TComScope {
  private:
   HRESULT rc_;
 };
+
+// How long one class's objects may take to come: a service that hangs must
+// not hold the id (and the window waiting for it) for good.
+constexpr auto kQueryWait = std::chrono::seconds(5);
 
 [[noreturn]] void Fail(const std::string& what, HRESULT rc) {
   char code[16];
@@ -96,7 +101,9 @@ std::vector<TManagementObject> TWmiHardwareSources::Query(const std::string& cla
         "Creating the management locator");
   TComPtr<IWbemServices> services;
   const TBstr space(L"ROOT\\CIMV2");
-  Check(locator->ConnectServer(space.Get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr, services.Out()),
+  // The connection's own bound: the service answers within two minutes.
+  Check(locator->ConnectServer(space.Get(), nullptr, nullptr, nullptr, WBEM_FLAG_CONNECT_USE_MAX_WAIT, nullptr,
+                               nullptr, services.Out()),
         "Connecting to ROOT\\CIMV2");
   Check(CoSetProxyBlanket(services.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
                           RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE),
@@ -104,14 +111,21 @@ std::vector<TManagementObject> TWmiHardwareSources::Query(const std::string& cla
   const TBstr language(L"WQL");
   const TBstr query(L"SELECT * FROM " + platform::Widen(className));
   TComPtr<IEnumWbemClassObject> objects;
-  Check(services->ExecQuery(language.Get(), query.Get(), WBEM_FLAG_FORWARD_ONLY, nullptr, objects.Out()),
+  // Semi-synchronous: the call returns at once, and each object is waited
+  // for with a bound.
+  Check(services->ExecQuery(language.Get(), query.Get(), WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY,
+                            nullptr, objects.Out()),
         "Querying " + className);
 
   std::vector<TManagementObject> result;
+  const auto deadline = std::chrono::steady_clock::now() + kQueryWait;
   for (;;) {
     TComPtr<IWbemClassObject> object;
     ULONG returned = 0;
-    const HRESULT rc = objects->Next(static_cast<LONG>(WBEM_INFINITE), 1, object.Out(), &returned);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const HRESULT rc = objects->Next(static_cast<LONG>(left.count() > 0 ? left.count() : 0), 1, object.Out(), &returned);
+    // An unanswered source counts as one that cannot be reached.
+    if (rc == WBEM_S_TIMEDOUT) throw EHardwareSourceError("Reading " + className + " did not end in time");
     Check(rc, "Reading " + className);
     if (returned == 0) break;
     result.push_back(ReadObject(object.Get()));

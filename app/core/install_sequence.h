@@ -44,10 +44,22 @@ class TInstallSequence {
   // check, which takes the digest made as it arrived; once accepted it holds
   // only the signed content.
   std::string VerifySetupFile(mi::net::TMemoryFileTarget& download);
-  // Runs the checked image silently (fileName is the name it is given) and
-  // waits; true when it ran and ended with code 0.
+  // How a setup run ended: installed (exit code 0, or a restart finishes
+  // it); declined: the user refused the administrator prompt it asked for.
+  struct TSetupRun {
+    bool installed = false;
+    bool restartNeeded = false;
+    bool declined = false;
+    std::string errorText;  // why not installed
+  };
+  // Runs the checked image silently (fileName is the name it is given) in
+  // the installer's own folder and waits.
+  static TSetupRun RunSetup(const mi::platform::TSealedImage& image, const std::string& fileName);
+  // The same; true when installed.
   static bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
                               std::string& errorText);
+  // Starts the product from the folder its uninstall entry names, in that
+  // folder; a warning line when it cannot.
   void LaunchInstalledProduct();
 
  private:

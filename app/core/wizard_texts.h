@@ -9,6 +9,7 @@ namespace mi::app {
 
 inline constexpr char kWarningCaption[] = "Warning";
 inline constexpr char kConfirmCaption[] = "Confirm";
+inline constexpr char kInformationCaption[] = "Information";
 inline constexpr char kExitQuestion[] = "Are you sure you want to exit setup?";
 inline constexpr char kCancelQuestion[] = "Are you sure you want to cancel progress and exit setup?";
 // A hint goes by itself after this long.

@@ -42,6 +42,8 @@ class IWizardView {
 
   // A warning the user confirms.
   virtual void Warn(const std::string& text) = 0;
+  // A notice the user confirms (no warning): the installation's last word.
+  virtual void Inform(const std::string& text) { Warn(text); }
   // Closes the window without asking the user, which ends the program.
   virtual void CloseWithoutConfirmation() = 0;
 

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "analytics/tracker.h"
 #include "app/win32/credentials_dialog.h"
 #include "app/win32/main_window.h"
+#include "app/win32/wizard_ids.h"
 #include "cobranding/installer_cobranding.h"
 #include "diag/version_text.h"
 #include "net/credentials.h"
@@ -23,12 +25,14 @@
 #include "platform/app_exception_event.h"
 #include "platform/dll_search.h"
 #include "platform/early_work.h"
+#include "platform/installer_lock.h"
 #include "platform/process_exit.h"
 #include "platform/temp_files.h"
 #include "platform/ui_loop.h"
 #include "platform/warning_line.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_ui_loop.h"
+#include "platform/window_message.h"
 #include "promo/adds_downloader.h"
 
 namespace {
@@ -41,6 +45,20 @@ std::vector<std::string> Arguments() {
   for (int i = 1; i < count; ++i) params.push_back(mi::platform::Narrow(arguments[i]));
   ::LocalFree(arguments);
   return params;
+}
+
+// A second start while an installer runs: its wizard comes to the front
+// (it may still be making its window).
+void BringRunningWizardForward() {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (HWND wizard = ::FindWindowW(mi::app::kWizardClass, nullptr)) {
+      const auto id = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(wizard));
+      if (const auto shown = mi::platform::ActivateWindow(id); !shown)
+        mi::platform::WriteWarningLine("The running installer was not brought to the front: " + shown.ErrorText());
+      return;
+    }
+    ::Sleep(100);
+  }
 }
 
 int Fail(const std::string& text) {
@@ -61,6 +79,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     std::printf("%s\n", mi::diag::GetFileVersionText("", true).c_str());
     return 0;
   }
+  // One installer at a time for the user: what a second would do, the
+  // running one is doing.
+  if (!mi::platform::TakeInstallerLock()) {
+    BringRunningWizardForward();
+    return 0;
+  }
   // The display driver is set up on this thread before any worker can load
   // DLLs that need it (WMI's video query loads Direct3D): under wine a worker
   // that did so first, holding the loader lock, deadlocked with this thread.
@@ -68,12 +92,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   // The transport reports its workers' failures through this hook.
   mi::net::ExchangeFailureReporter(
       [](const std::string& tag) { mi::analytics::GetGoogleAnalyticTracker().SendException(tag); });
-  // On the second core while the window is made on this one, in the order
-  // they are needed: the partner's branding for the first page's logo, then,
-  // at a lower priority, the hardware fingerprint that the tracker needs
-  // once the window is up.
-  mi::platform::TEarlyWork earlyWork(
-      "mi-early-work", {[] { mi::cobranding::GetInstallerCobranding(); }, mi::analytics::HardwareIdTextEarlyStep()});
+  // On the second core while the window is made on this one: the partner's
+  // branding for the first page's logo.
+  mi::platform::TEarlyWork earlyWork("mi-early-work", {[] { mi::cobranding::GetInstallerCobranding(); }});
 
   auto loop = mi::platform::TWin32UiLoop::Create();
   if (!loop) return Fail(loop.ErrorText());
@@ -96,6 +117,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
   (*loop)->SetMessageFilter([&window](MSG& message) { return window.PreTranslateMessage(message); });
   ::ShowWindow(window.Handle(), showCommand);
   ::UpdateWindow(window.Handle());
+  // The hardware fingerprint the tracker needs, on a thread of its own once
+  // the window is up: its management queries load much (Direct3D, the
+  // spooler) that would slow the window's making beside it.
+  mi::analytics::StartHardwareIdTextEarly();
   // Setup files of installers that were killed (running ones hold a lock),
   // once the window is up: nothing before the download needs the space.
   (*loop)->Post([] { mi::platform::RemoveStaleTempFolders(); });

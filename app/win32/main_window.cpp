@@ -382,6 +382,11 @@ void TMainWindow::Warn(const std::string& text) {
                 MB_OK | MB_ICONWARNING);
 }
 
+void TMainWindow::Inform(const std::string& text) {
+  ::MessageBoxW(window_, platform::Widen(text).c_str(), platform::Widen(kInformationCaption).c_str(),
+                MB_OK | MB_ICONINFORMATION);
+}
+
 bool TMainWindow::AskYesNo(const std::string& question) {
   return ::MessageBoxW(window_, platform::Widen(question).c_str(), platform::Widen(kConfirmCaption).c_str(),
                        MB_YESNO | MB_ICONQUESTION) == IDYES;

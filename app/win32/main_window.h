@@ -62,6 +62,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   void SetMarqueeText(const std::string& text) override;
   void HideMarqueeCancel() override;
   void Warn(const std::string& text) override;
+  void Inform(const std::string& text) override;
   void CloseWithoutConfirmation() override;
   bool CancelPressed() const override { return cancelPressed_; }
   void SetCancelPressed(bool pressed) override { cancelPressed_ = pressed; }

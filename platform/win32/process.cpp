@@ -4,8 +4,12 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1
 #include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "platform/child_reaper.h"
 #include "platform/command_line.h"
@@ -20,6 +24,17 @@ namespace {
 
 // CreateProcessW's limit, its terminating NUL included.
 constexpr size_t kMaxCommandLine = 32767;
+// ERROR_ELEVATION_REQUIRED, which mingw's headers lack.
+constexpr DWORD kElevationRequired = 740;
+
+std::mutex g_answerMutex;
+std::function<unsigned long(TStartWay)> g_startAnswer;
+
+// The error a test has the way answer in place of the system, or 0.
+unsigned long TestAnswer(TStartWay way) {
+  std::lock_guard lock(g_answerMutex);
+  return g_startAnswer ? g_startAnswer(way) : 0;
+}
 
 // The program a bare name means: looked up on PATH only, never in the
 // current folder (where a downloaded file may lie), ".exe" added when the
@@ -70,8 +85,10 @@ class TInheritedHandles {
 };
 
 // Starts program with the line built from argv, its standard handles on
-// NUL and no other handle of ours; returns the process handle.
-TResult<TUniqueHandle> Start(const std::wstring& program, const std::vector<std::string>& argv, DWORD extraFlags) {
+// NUL and no other handle of ours, in folder (empty: ours); returns the
+// process handle.
+TResult<TUniqueHandle> Start(const std::wstring& program, const std::vector<std::string>& argv, DWORD extraFlags,
+                             const std::wstring& folder = {}) {
   const auto line = BuildCommandLine(argv);
   if (!line) return line.Error();
   std::wstring commandLine = Widen(*line);
@@ -95,11 +112,54 @@ TResult<TUniqueHandle> Start(const std::wstring& program, const std::vector<std:
   PROCESS_INFORMATION started{};
   // bInheritHandles is needed for the list; the list keeps it to NUL alone.
   if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | extraFlags, nullptr, nullptr,
-                        &startup.StartupInfo, &started))
+                        EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | extraFlags, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &started))
     return LastWin32Error("Cannot start " + argv.front());
   ::CloseHandle(started.hThread);
   return TUniqueHandle(started.hProcess);
+}
+
+// COM on the calling thread for the shell's start, as ShellExecuteExW asks.
+class TShellComScope {
+ public:
+  TShellComScope() : rc_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+  ~TShellComScope() {
+    if (SUCCEEDED(rc_)) ::CoUninitialize();
+  }
+
+ private:
+  HRESULT rc_;
+};
+
+// Starts program through the shell's "runas": the consent prompt (or, for a
+// standard user, the administrator's credentials), then the program with
+// the administrator's token. Nothing hides the prompt; the program gets no
+// handle of ours and, being another token's, a console of its own if it is
+// a console program.
+TResult<TUniqueHandle> StartElevated(const std::wstring& program, const std::vector<std::string>& argv,
+                                     const std::wstring& folder) {
+  if (const auto answer = TestAnswer(TStartWay::kRunAs)) return Win32Error("Cannot start " + argv.front(), answer);
+  std::string parameters;
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    if (argv[i].find('\0') != std::string::npos) return TError{"An argument holds a NUL"};
+    parameters += (i > 1 ? " " : "") + QuoteCommandLineArgument(argv[i]);
+  }
+  const std::wstring wideParameters = Widen(parameters);
+  if (program.size() + wideParameters.size() + 3 >= kMaxCommandLine)
+    return TError{"The command line is too long to start " + argv.front()};
+  TShellComScope com;
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // The process handle, to wait for; the start is done when the call returns.
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+  info.lpVerb = L"runas";
+  info.lpFile = program.c_str();
+  info.lpParameters = wideParameters.empty() ? nullptr : wideParameters.c_str();
+  info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&info)) return LastWin32Error("Cannot start " + argv.front() + " as administrator");
+  if (!info.hProcess) return TError{"Cannot start " + argv.front() + " as administrator: no process was started"};
+  return TUniqueHandle(info.hProcess);
 }
 
 TResult<TExitCode> WaitFor(TResult<TUniqueHandle> started) {
@@ -126,24 +186,44 @@ TResult<TExitCode> RunProcessAndWait(const std::vector<std::string>& argv) {
   return WaitFor(Start(*program, argv, 0));
 }
 
-TResult<TExitCode> RunProgramFileAndWait(const std::string& programPath, const std::vector<std::string>& argv) {
-  if (programPath.empty()) return TError{"No program was named"};
-  return WaitFor(Start(Widen(programPath), argv, 0));
+TResult<TExitCode> RunProgramFileAndWait(const std::string& programPath, const std::vector<std::string>& argv,
+                                         const std::string& folder) {
+  if (programPath.empty() || argv.empty()) return TError{"No program was named"};
+  const std::wstring program = Widen(programPath), wideFolder = Widen(folder);
+  // A setup made as a console program would open a console window beside
+  // the wizard.
+  const unsigned long answer = TestAnswer(TStartWay::kCreateProcess);
+  auto started = answer ? TResult<TUniqueHandle>(Win32Error("Cannot start " + argv.front(), answer))
+                        : Start(program, argv, CREATE_NO_WINDOW, wideFolder);
+  // The installer runs as the user (asInvoker); a per-machine setup's own
+  // manifest asks for administrator rights, which under UAC only the shell's
+  // consent prompt gives.
+  if (!started && started.Error().code == static_cast<int>(kElevationRequired))
+    started = StartElevated(program, argv, wideFolder);
+  return WaitFor(std::move(started));
 }
 
-TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv) {
+TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<std::string>& argv,
+                                   const std::string& folder) {
   // The file is held shared for reading only since its check, so what starts
   // is what was checked.
   if (!image.Verified()) return TError{"The setup was not checked"};
-  return RunProgramFileAndWait(image.Path(), argv);
+  return RunProgramFileAndWait(image.Path(), argv, folder);
 }
 
-TStatus StartProcess(const std::vector<std::string>& argv) {
+bool StartWasDeclined(const TError& error) { return error.code == ERROR_CANCELLED; }
+
+void SetStartAnswerForTests(std::function<unsigned long(TStartWay)> answer) {
+  std::lock_guard lock(g_answerMutex);
+  g_startAnswer = std::move(answer);
+}
+
+TStatus StartProcess(const std::vector<std::string>& argv, const std::string& folder) {
   const auto program = ProgramOf(argv);
   if (!program) return program.ToStatus();
   // Away from our console, if we have one, as the Linux side starts a
   // session of its own.
-  auto started = Start(*program, argv, CREATE_NEW_PROCESS_GROUP);
+  auto started = Start(*program, argv, CREATE_NEW_PROCESS_GROUP, Widen(folder));
   if (!started) return started.ToStatus();
   ReapWhenEnded(started->Release());
   return {};

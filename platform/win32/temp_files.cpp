@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/win32/private_access.h"
 #include "platform/win32/random_hex.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
@@ -18,47 +19,6 @@ constexpr char kFolderPrefix[] = "mi-";
 constexpr std::size_t kFolderDigits = 12;
 constexpr char kLockName[] = "lock";
 
-// A security descriptor that gives the current user full control and
-// nobody else anything, inheritance from the parent cut off; files made in
-// the folder inherit it.
-class TOwnerOnlyAccess {
- public:
-  TStatus Make() {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-      return LastWin32Error("Cannot read the current user");
-    DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    user_.resize(size);
-    const BOOL read = ::GetTokenInformation(token, TokenUser, user_.data(), size, &size);
-    const DWORD readError = ::GetLastError();
-    ::CloseHandle(token);
-    if (!read) return Win32Error("Cannot read the current user", readError);
-    PSID sid = reinterpret_cast<TOKEN_USER*>(user_.data())->User.Sid;
-
-    acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + ::GetLengthSid(sid));
-    auto* acl = reinterpret_cast<ACL*>(acl_.data());
-    if (!::InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION) ||
-        !::AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS,
-                                 sid) ||
-        !::InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
-        !::SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) ||
-        !::SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
-      return LastWin32Error("Cannot describe a private folder");
-    attributes_.nLength = sizeof attributes_;
-    attributes_.lpSecurityDescriptor = &descriptor_;
-    attributes_.bInheritHandle = FALSE;
-    return {};
-  }
-  SECURITY_ATTRIBUTES* Attributes() { return &attributes_; }
-
- private:
-  std::vector<BYTE> user_;  // TOKEN_USER; aligned enough for its SID
-  std::vector<BYTE> acl_;
-  SECURITY_DESCRIPTOR descriptor_{};
-  SECURITY_ATTRIBUTES attributes_{};
-};
-
 // The folder's lock, taken: the file held open unshared, gone once closed
 // (or once its process ends). existing: take it also when it is there
 // already, as a cleaner does.
@@ -68,19 +28,44 @@ TUniqueHandle TakeLock(const std::string& folder, bool existing) {
                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
 }
 
-// Removes the files in a folder whose lock the caller holds (an installer
-// puts nothing else there), the lock, then the folder itself.
-void RemoveFolderHoldingLock(const std::string& folder, TUniqueHandle lock) {
+// Removes the files in a folder (an installer puts nothing else there) but
+// the lock; true when none is left.
+bool RemoveFilesBesideLock(const std::string& folder) {
+  bool removedAll = true;
   WIN32_FIND_DATAW found{};
   HANDLE search = ::FindFirstFileW(Widen(folder + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      const std::string name = Narrow(found.cFileName);
-      // Best effort: a file still held stays, and so does the folder.
-      if (name != kLockName) ::DeleteFileW(Widen(folder + "\\" + name).c_str());
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::string name = Narrow(found.cFileName);
+    if (name != kLockName && !::DeleteFileW(Widen(folder + "\\" + name).c_str())) removedAll = false;
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return removedAll;
+}
+
+// Removes the files in a folder whose lock the caller holds, the lock, then
+// the folder itself. Best effort: a file still held stays, and so does the
+// folder. patient: a setup that has just ended may hold its file and the
+// folder (its current one) a little longer, as an antivirus scanner may:
+// the removal is tried again for a short while.
+void RemoveFolderHoldingLock(const std::string& folder, TUniqueHandle lock, bool patient) {
+  constexpr int kAttempts = 40;  // 2 s
+  for (int attempt = 1;; ++attempt) {
+    const bool filesGone = RemoveFilesBesideLock(folder);
+    if (filesGone) {
+      lock.Reset();
+      if (::RemoveDirectoryW(Widen(folder).c_str())) return;
+      // Our lock is gone: what stays is for the next installer's cleaner.
+      if (!patient) return;
+      for (; attempt < kAttempts; ++attempt) {
+        ::Sleep(50);
+        if (::RemoveDirectoryW(Widen(folder).c_str())) return;
+      }
+      return;
+    }
+    if (!patient || attempt >= kAttempts) break;
+    ::Sleep(50);
   }
   lock.Reset();
   ::RemoveDirectoryW(Widen(folder).c_str());
@@ -110,7 +95,7 @@ std::vector<std::string> TempFolderBases() {
 }
 
 TResult<TLockedFolder> CreateLockedFolder(const std::vector<std::string>& bases) {
-  TOwnerOnlyAccess access;
+  TPrivateAccess access;
   if (auto made = access.Make(); !made) return made.Error();
   std::string reasons;
   auto note = [&](const TError& error) { reasons += (reasons.empty() ? "" : "; ") + error.text; };
@@ -149,13 +134,13 @@ void RemoveStaleFolders(const std::string& base) {
     const std::string folder = base + "\\" + name;
     // Held: its installer still runs.
     TUniqueHandle lock = TakeLock(folder, true);
-    if (lock.Valid()) RemoveFolderHoldingLock(folder, std::move(lock));
+    if (lock.Valid()) RemoveFolderHoldingLock(folder, std::move(lock), false);
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
 }
 
 void RemoveLockedFolder(TLockedFolder folder) {
-  RemoveFolderHoldingLock(folder.path, std::move(folder.lock));
+  RemoveFolderHoldingLock(folder.path, std::move(folder.lock), true);
 }
 
 TResult<std::string> CreateUniqueTempFile(const std::string& folder, std::string_view prefix) {

@@ -33,4 +33,13 @@ TStatus PostWindowMessage(unsigned long windowId, int message) {
 
 bool WindowExists(unsigned long windowId) { return windowId != 0 && ::IsWindow(WindowOf(windowId)); }
 
+TStatus ActivateWindow(unsigned long windowId) {
+  HWND window = WindowOf(windowId);
+  if (windowId == 0 || !::IsWindow(window)) return TError{"The window does not exist", ERROR_INVALID_WINDOW_HANDLE};
+  if (::IsIconic(window)) ::ShowWindow(window, SW_RESTORE);
+  // A program the user has just started may hand the foreground on.
+  if (!::SetForegroundWindow(window)) return TError{"The window was not brought to the front"};
+  return {};
+}
+
 }  // namespace mi::platform

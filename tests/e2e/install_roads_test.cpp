@@ -395,8 +395,11 @@ TEST_F(InstallRoadsTest, KilledInstallersLeaveNoSetupFileAndTheirFolderGoesAtThe
   ASSERT_EQ(InstallerFolders().size(), 1u);
   const fs::path folder = InstallerFolders().front();
 
+  // One installer at a time: a second start ends at once, without a window
+  // of its own and without touching the running one's folder.
   TChildProcess second({MI_BUILD_DIR "/mini-installer"}, Environment());
-  ASSERT_TRUE(Eventually([&] { return CountWindows(kNormalTitle) == 2; }));
+  EXPECT_EQ(second.Wait(30s), 0);
+  EXPECT_EQ(CountWindows(kNormalTitle), 1);
   EXPECT_TRUE(fs::exists(folder)) << "a running installer's folder was taken";
 
   // Ended by a signal, the first installer cleans nothing up.

@@ -28,6 +28,7 @@ class TRecordingView : public app::IWizardView {
     steps.push_back("warn");
     warnings.push_back(text);
   }
+  void Inform(const std::string& text) override { steps.push_back("inform:" + text); }
   void CloseWithoutConfirmation() override { steps.push_back("close"); }
   bool CancelPressed() const override { return cancelPressed; }
   void SetCancelPressed(bool pressed) override { cancelPressed = pressed; }

@@ -213,6 +213,27 @@ class WindowsRoadsTest : public ::testing::Test {
   }
   fs::path InstalledApp() const { return DataFolder() / "Merquill Apps/Cartora Manager/Cartora_Manager.exe"; }
 
+  // The installers' own temporary folders ("mi-" and 12 hex digits) in the
+  // prefix's temporary folders: a road that ended by itself leaves none.
+  static std::vector<fs::path> InstallerFolders() {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& user : fs::directory_iterator(kWinePrefix + "/drive_c/users", error)) {
+      for (const char* temp : {"Temp", "AppData/Local/Temp"}) {
+        std::error_code listed;
+        for (const auto& entry : fs::directory_iterator(user.path() / temp, listed)) {
+          const std::string name = entry.path().filename().string();
+          if (name.size() == 15 && name.rfind("mi-", 0) == 0) found.push_back(entry.path());
+        }
+      }
+    }
+    return found;
+  }
+  // Those of installers that earlier tests ended by force.
+  static void RemoveInstallerFolders() {
+    for (const auto& folder : InstallerFolders()) fs::remove_all(folder);
+  }
+
   // A copy of the demo setup signed by a key of the test's own, under the expected signer's name.
   std::string ForgedSetup() {
     const fs::path pki = home_ / "other-pki";
@@ -248,9 +269,11 @@ class WindowsRoadsTest : public ::testing::Test {
 // application started from where the uninstall entry says; the road's
 // analytics hits, in their order.
 TEST_F(WindowsRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
+  RemoveInstallerFolders();
   ASSERT_NE(StartInstaller(), 0u) << "the wizard did not show";
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(120s), 0);
+  EXPECT_EQ(InstallerFolders(), std::vector<fs::path>{}) << "the checked setup was left behind";
 
   EXPECT_TRUE(Eventually([&] { return Count(Log("demo-app.log"), " started ") == 1; }, 60s)) << Log("demo-app.log");
   EXPECT_NE(Log("demo-app.log").find("folder=\"" + WinePath(DataFolder()) + "\\Merquill Apps\\Cartora Manager\""),
@@ -280,6 +303,7 @@ TEST_F(WindowsRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
 // application starts again.
 TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne) {
   InstallDemoApp();
+  RemoveInstallerFolders();
   // The application's runner ends with the application; the installer it started runs on.
   const unsigned long updatePage = StartShowingWizard(
       [&] {
@@ -288,6 +312,9 @@ TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
       kUpdateTitle);
   ASSERT_NE(updatePage, 0u) << "the update page did not show";
   std::unique_ptr<TChildProcess> running = std::move(installer_);
+  // One installer at a time: a second start ends at once, bringing the
+  // running wizard forward instead of showing its own.
+  EXPECT_EQ(StartWindowsProgram({kInstaller})->Wait(60s), 0) << "a second installer ran beside the first";
   const int starts = Count(Log("demo-app.log"), " started ");
   EXPECT_NE(Log("demo-app.log").find("\"/update\""), std::string::npos) << Log("demo-app.log");
   ClickAt(updatePage, kUpdateInstall);
@@ -300,6 +327,7 @@ TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
   EXPECT_TRUE(Eventually([&] { return Count(Log("demo-app.log"), " started ") == starts + 1; }, 90s))
       << Log("demo-app.log");
   EXPECT_EQ(Count(Log("demo-setup.log"), "exit=0"), 2) << Log("demo-setup.log");
+  EXPECT_TRUE(Eventually([&] { return InstallerFolders().empty(); }, 30s)) << "the checked setup was left behind";
 }
 
 // Setups that must not run: unsigned, signed by another key under the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/temp_files.h"
+#include "platform/win32/private_access.h"
 #include "platform/win32/wide_text.h"
 #include "support/file_text.h"
 #include "unit/win32/scratch_folder.h"
@@ -34,6 +35,64 @@ std::vector<BYTE> CurrentUser() {
   return user;
 }
 
+// Who the folder's list names.
+struct TSids {
+  TSids() {
+    DWORD size = sizeof administrators;
+    EXPECT_TRUE(::CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
+    size = sizeof system;
+    EXPECT_TRUE(::CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &size));
+  }
+  PSID User() const { return reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid; }
+  std::vector<BYTE> user = CurrentUser();
+  alignas(DWORD) BYTE administrators[SECURITY_MAX_SID_SIZE]{};
+  alignas(DWORD) BYTE system[SECURITY_MAX_SID_SIZE]{};
+};
+// Any right to change a file or folder, its list or its owner.
+constexpr DWORD kChanges = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                           FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER;
+
+// The list the folder is made with, as Windows keeps it: the user with full
+// control, Administrators and SYSTEM reading and running only (so a setup
+// elevated as another account can run its file), each inherited by files
+// and folders made inside, and nothing inherited from above.
+TEST(PrivateTempFolder, ItsAccessListLetsTheUserChangeAndAdministratorsRun) {
+  mi::platform::TPrivateAccess access;
+  ASSERT_TRUE(access.Make());
+  auto* descriptor = static_cast<PSECURITY_DESCRIPTOR>(access.Attributes()->lpSecurityDescriptor);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_TRUE(control & SE_DACL_PROTECTED) << "inheritance from the parent is not cut";
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL acl = nullptr;
+  ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted));
+  ASSERT_TRUE(present && acl);
+  TSids sids;
+  const struct {
+    PSID sid;
+    DWORD mask;
+  } expected[] = {
+      {sids.User(), FILE_ALL_ACCESS},
+      {sids.administrators, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
+      {sids.system, FILE_GENERIC_READ | FILE_GENERIC_EXECUTE},
+  };
+  ASSERT_EQ(acl->AceCount, 3u);
+  for (DWORD i = 0; i < acl->AceCount; ++i) {
+    SCOPED_TRACE(i);
+    ACE_HEADER* ace = nullptr;
+    ASSERT_TRUE(::GetAce(acl, i, reinterpret_cast<void**>(&ace)));
+    EXPECT_EQ(ace->AceType, ACCESS_ALLOWED_ACE_TYPE);
+    EXPECT_EQ(ace->AceFlags, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+    auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
+    EXPECT_TRUE(::EqualSid(&allowed->SidStart, expected[i].sid));
+    EXPECT_EQ(allowed->Mask, expected[i].mask);
+    if (i > 0) {
+      EXPECT_EQ(allowed->Mask & kChanges, 0u);
+    }
+  }
+}
+
 TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
   TScratchFolder scratch("folder");
   const std::string base = scratch.Path().string();
@@ -48,16 +107,13 @@ TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
   ASSERT_EQ(::GetNamedSecurityInfoW(Widen(folder->path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
                                     nullptr, nullptr, &acl, nullptr, &descriptor),
             ERROR_SUCCESS);
-  // Only the user may do anything there. Wine keeps no access list of its
-  // own for a file: it answers one made from the Unix mode, with the system
-  // account first (which Windows lets in through its privileges anyway) and
-  // without the flag that cuts off inheritance, so that flag is not asked.
+  // Only the user may change anything there. Wine keeps no access list of
+  // its own for a file: it answers one made from the Unix mode, with the
+  // system account first and without the flag that cuts off inheritance, so
+  // the folder's list is held to letting nobody else in, and the list it is
+  // made with is read back in full below.
   ASSERT_NE(acl, nullptr) << "no access list lets everybody in";
-  const std::vector<BYTE> user = CurrentUser();
-  PSID userSid = reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid;
-  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-  PSID systemSid = nullptr;
-  ASSERT_TRUE(::AllocateAndInitializeSid(&ntAuthority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &systemSid));
+  TSids sids;
   bool userHasFullControl = false;
   for (DWORD i = 0; i < acl->AceCount; ++i) {
     ACE_HEADER* ace = nullptr;
@@ -65,11 +121,14 @@ TEST(PrivateTempFolder, OnlyTheUserMayUseItAndItsLockIsHeld) {
     if (ace->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
     auto* allowed = reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace);
     PSID sid = &allowed->SidStart;
-    EXPECT_TRUE(::EqualSid(sid, userSid) || ::EqualSid(sid, systemSid)) << "entry " << i << " lets someone else in";
-    if (::EqualSid(sid, userSid)) userHasFullControl = (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
+    EXPECT_TRUE(::EqualSid(sid, sids.User()) || ::EqualSid(sid, sids.system) || ::EqualSid(sid, sids.administrators))
+        << "entry " << i << " lets someone else in";
+    if (::EqualSid(sid, sids.User())) userHasFullControl = (allowed->Mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS;
+    if (::EqualSid(sid, sids.administrators)) {
+      EXPECT_EQ(allowed->Mask & kChanges, 0u) << "administrators may change it";
+    }
   }
   EXPECT_TRUE(userHasFullControl);
-  ::FreeSid(systemSid);
   ::LocalFree(descriptor);
 
   // Another installer cannot take the lock, so the cleaner leaves it.
