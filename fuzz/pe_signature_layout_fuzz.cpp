@@ -9,6 +9,12 @@
 // refusal always says why.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view file(reinterpret_cast<const char*>(data), size);
+  // Read as a certificate table, the signature found is one DER SEQUENCE
+  // inside it.
+  if (const auto signature = mi::platform::CertificateTableSignature(file)) {
+    FUZZ_CHECK(signature->data() >= file.data() + 8 && signature->data() + signature->size() <= file.data() + size);
+    FUZZ_CHECK(signature->size() >= 2 && (*signature)[0] == 0x30);
+  }
   const std::string_view headers = file.substr(0, mi::platform::kPeHeadersReadBytes);
   const auto verdict = mi::platform::CheckPeSignatureLayout(headers, file.size());
   if (!verdict) {
