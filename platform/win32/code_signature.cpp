@@ -127,8 +127,10 @@ TResult<TSignedFile> ReadSignedFile(HANDLE file, const std::string& path) {
 // followed these very bytes with this algorithm, else read again.
 TResult<std::string> FileDigest(HANDLE file, const TSignedFile& signedFile, TSha2 algorithm,
                                 const TAuthenticodeDigest* streamed, const std::string& path) {
-  if (streamed && streamed->Algorithm() == algorithm && streamed->Size() == signedFile.size &&
-      streamed->Layout() && streamed->Layout()->tableStart == signedFile.layout.tableStart && streamed->Digest())
+  const TPeDigestLayout* followed = streamed && streamed->Layout() ? &*streamed->Layout() : nullptr;
+  if (followed && streamed->Algorithm() == algorithm && streamed->Size() == signedFile.size &&
+      followed->checksumAt == signedFile.layout.checksumAt && followed->directoryAt == signedFile.layout.directoryAt &&
+      followed->tableStart == signedFile.layout.tableStart && streamed->Digest())
     return *streamed->Digest();
   TAuthenticodeDigest digest(algorithm);
   std::string buffer(256 * 1024, '\0');
