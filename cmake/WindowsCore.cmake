@@ -75,6 +75,8 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/ansi_code_page.cpp
   platform/app_exception_event.cpp
   platform/ascii_text.cpp
+  platform/authenticode_content.cpp
+  platform/authenticode_digest.cpp
   platform/base64_text.cpp
   platform/command_line.cpp
   platform/early_work.cpp

@@ -16,22 +16,17 @@ void TMemoryFileTarget::TSink::Expect(std::int64_t length) {
          std::to_string(*available) + " are free");
 }
 
-#ifdef _WIN32
-void TMemoryFileTarget::TSink::Written(const char*, std::size_t) {}
-const mi::platform::TTrailingDigest* TMemoryFileTarget::Digest() const { return nullptr; }
-#else
 void TMemoryFileTarget::TSink::Written(const char* data, std::size_t size) { target_.digest_.Update({data, size}); }
-const mi::platform::TTrailingDigest* TMemoryFileTarget::Digest() const { return &digest_; }
-#endif
 
 mi::platform::TResult<TFileSink*> TMemoryFileTarget::Restart() {
   sink_.reset();
   image_.reset();
 #ifndef _WIN32
   // Before a byte comes: a download that could not be hashed would be lost.
+  // (Windows' check hashes the file again when its stream could not.)
   if (const auto& opened = mi::platform::OpenOpenSsl(); !opened) return opened.Error();
-  digest_.Reset();
 #endif
+  digest_.Reset();
   auto image = mi::platform::TSealedImage::CreateEmpty();
   if (!image) return image.Error();
   image_ = std::move(*image);
@@ -41,9 +36,7 @@ mi::platform::TResult<TFileSink*> TMemoryFileTarget::Restart() {
 void TMemoryFileTarget::Discard() {
   sink_.reset();
   image_.reset();
-#ifndef _WIN32
   digest_.Reset();
-#endif
 }
 
 }  // namespace mi::net

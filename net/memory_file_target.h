@@ -4,16 +4,18 @@
 
 #include "net/download_target.h"
 #include "platform/sealed_image.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/authenticode_digest.h"
+#else
 #include "platform/trailing_digest.h"
 #endif
 
 namespace mi::net {
 
 // The setup downloaded straight into the image that is sealed, checked and
-// run. On Linux it is hashed as it arrives, so the check has its digest the
-// moment the last byte is in; Windows' check reads the held file itself.
-// Each attempt starts a new image (and digest).
+// run. It is hashed as it arrives (on Windows its Authenticode digest), so
+// the check has its digest the moment the last byte is in and reads only
+// the signature. Each attempt starts a new image (and digest).
 class TMemoryFileTarget : public IDownloadTarget {
  public:
   mi::platform::TResult<TFileSink*> Restart() override;
@@ -21,8 +23,8 @@ class TMemoryFileTarget : public IDownloadTarget {
 
   // After the download: the last attempt's image (none once discarded).
   std::optional<mi::platform::TSealedImage>& Image() { return image_; }
-  // The digest of its bytes, for the check; none where the check makes its own.
-  const mi::platform::TTrailingDigest* Digest() const;
+  // The digest of its bytes, for the check.
+  const mi::platform::TStreamedDigest* Digest() const { return &digest_; }
 
  private:
   // Refuses a length that does not fit in memory and hashes what is written.
@@ -37,9 +39,7 @@ class TMemoryFileTarget : public IDownloadTarget {
   };
 
   std::optional<mi::platform::TSealedImage> image_;
-#ifndef _WIN32
-  mi::platform::TTrailingDigest digest_;
-#endif
+  mi::platform::TStreamedDigest digest_;
   std::optional<TSink> sink_;
 };
 

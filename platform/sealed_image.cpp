@@ -93,7 +93,7 @@ TStatus TSealedImage::SealWritten() {
   return {};
 }
 
-TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TTrailingDigest* streamed) {
+TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TStreamedDigest* streamed) {
   if (verified_) return {};
   struct stat st {};
   if (::fstat(handle_.Get(), &st) != 0) return ErrnoError("Cannot read the setup in memory", errno);

@@ -9,7 +9,15 @@
 
 namespace mi::platform {
 
+#ifdef _WIN32
+// The Authenticode digest of the file as it was written.
+class TAuthenticodeDigest;
+using TStreamedDigest = TAuthenticodeDigest;
+#else
+// The digest of all but the download's last bytes (its appended signature).
 class TTrailingDigest;
+using TStreamedDigest = TTrailingDigest;
+#endif
 
 // A downloaded program that cannot change between its check and its start,
 // so the bytes that were checked are the bytes that run.
@@ -35,7 +43,7 @@ class TSealedImage {
   // so nothing outside the signed bytes (certificates, unsigned attributes)
   // runs. On Windows the check itself refuses anything unsigned that would
   // be loaded, so nothing is cut.
-  TStatus VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TTrailingDigest* streamed = nullptr);
+  TStatus VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TStreamedDigest* streamed = nullptr);
 
   // True once VerifyAndKeepSignedContent accepted the image.
   bool Verified() const { return verified_; }

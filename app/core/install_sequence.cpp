@@ -183,11 +183,6 @@ void TInstallSequence::RunSteps(const std::string& address, bool hookCancelButto
   }
 
   GetGoogleAnalyticTracker().SendEvent(TActionTypes::atMiniInstaller, "User_downloaded_QX_success");
-  view_.ShowPage(TWizardPage::kMarquee);
-  view_.SetMarqueeText("Installing");
-  view_.SetCancelPressed(false);
-  view_.HideMarqueeCancel();
-
   const auto verdict = VerifySetupFile(download);
   if (!verdict.empty()) {
     giveUp("The downloaded setup failed verification and was deleted.\r\n" + verdict);
@@ -223,6 +218,14 @@ std::string TInstallSequence::VerifySetupFile(mi::net::TMemoryFileTarget& downlo
   // the window keeps answering meanwhile.
   mi::platform::TStatus verdict;
   const auto policy = product_.signaturePolicy;
+  // The "Installing" page comes while the check runs: queued first, it is
+  // handled once the check's thread has started, and before its end is.
+  mi::platform::UiLoop().Post([this] {
+    view_.ShowPage(TWizardPage::kMarquee);
+    view_.SetMarqueeText("Installing");
+    view_.SetCancelPressed(false);
+    view_.HideMarqueeCancel();
+  });
   mi::platform::RunBesideUiLoop("mi-setup-check", [&] {
     verdict = image->SealWritten();
     if (verdict) verdict = image->VerifyAndKeepSignedContent(policy, download.Digest());

@@ -16,18 +16,23 @@ namespace mi::platform {
 
 namespace {
 
-// Which file a handle has open, whatever its path now names.
+// Which file a handle has open, whatever its path now names, and its size
+// (the check takes the digest made of the bytes as they were written; the
+// folder is the user's own, so only the user could write it between).
 struct TFileIdentity {
   DWORD volume = 0;
   DWORD indexHigh = 0;
   DWORD indexLow = 0;
+  DWORD sizeHigh = 0;
+  DWORD sizeLow = 0;
   bool operator==(const TFileIdentity&) const = default;
 };
 
 bool IdentityOf(HANDLE file, TFileIdentity& identity) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!::GetFileInformationByHandle(file, &info)) return false;
-  identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, info.nFileSizeHigh,
+              info.nFileSizeLow};
   return true;
 }
 
@@ -116,13 +121,12 @@ TStatus TSealedImage::SealWritten() {
   return {};
 }
 
-TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TTrailingDigest*) {
-  // The streamed digest is of the appended-signature layout; Authenticode
-  // hashes the held file itself.
+TStatus TSealedImage::VerifyAndKeepSignedContent(const TSignaturePolicy& policy, const TStreamedDigest* streamed) {
   if (verified_) return {};
-  // A file still open for writing could change after its check.
+  // A file still open for writing could change after its check. Once held,
+  // nobody else can have written it: the streamed digest is of its bytes.
   if (!sealed_) return TError{"The setup was checked before it was sealed"};
-  if (auto verdict = VerifyCodeSignature(handle_.Get(), file_.path, policy); !verdict) return verdict;
+  if (auto verdict = VerifyCodeSignature(handle_.Get(), file_.path, policy, streamed); !verdict) return verdict;
   verified_ = true;
   return {};
 }

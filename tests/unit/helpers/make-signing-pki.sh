@@ -21,12 +21,26 @@ leaf() { # name ca cn days eku
   rm -f "$1.csr" "$1.ext"
 }
 
+intermediate() { # name ca eku
+  ossl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -subj "/CN=$1"
+  printf 'basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\nextendedKeyUsage=%s\n' "$3" \
+    > "$1.ext"
+  ossl x509 -req -in "$1.csr" -CA "$2.pem" -CAkey "$2.key" -CAcreateserial -days 30 -out "$1.pem" -extfile "$1.ext"
+  rm -f "$1.csr" "$1.ext"
+}
+
 ca anchor
 ca stranger
+# CAs under the anchor that limit their usage: to code signing, and to
+# server authentication (no code signing below it).
+intermediate code-ca anchor codeSigning
+intermediate server-ca anchor serverAuth
 leaf good anchor "$cn" 30 codeSigning
 leaf wrong-name anchor "Someone Else Signing" 30 codeSigning
 leaf untrusted stranger "$cn" 30 codeSigning
 leaf expired anchor "$cn" -1 codeSigning
 leaf server-auth anchor "$cn" 30 serverAuth
+leaf under-code-ca code-ca "$cn" 30 codeSigning
+leaf under-server-ca server-ca "$cn" 30 codeSigning
 ossl req -x509 -newkey rsa:2048 -nodes -keyout self-signed.key -out self-signed.pem -days 30 \
   -subj "/O=Test/CN=$cn" -addext extendedKeyUsage=codeSigning

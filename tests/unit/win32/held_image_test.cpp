@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "platform/authenticode_digest.h"
 #include "platform/process.h"
 #include "platform/sealed_image.h"
 #include "platform/temp_files.h"
@@ -66,21 +68,28 @@ TEST_F(HeldImage, WhatWasDownloadedIsCheckedAsItIsHeld) {
       {"one code byte changed", "changed-code.exe", "changed after it was signed"},
       {"bytes after the signature", "trailing-data.exe", "data after its signature"},
       {"unsigned", "unsigned.exe", "not signed"},
+      {"an X.509 table entry", "x509-entry.exe", "not a PKCS#7 signature"},
+      {"SHA-1 digests", "sha1.exe", "weaker than SHA-256"},
   };
   for (const auto& c : cases) {
-    // As the download does: written through the image's handle, then sealed.
+    // As the download does: written through the image's handle in uneven
+    // parts, hashed as written, then sealed.
     auto created = TSealedImage::CreateEmpty();
     ASSERT_TRUE(created) << created.ErrorText();
     TSealedImage& image = *created;
     const std::string bytes = ReadWholeFile(AuthenticodeFixture(c.fixture));
+    mi::platform::TAuthenticodeDigest streamed;
     DWORD written = 0;
-    ASSERT_TRUE(::WriteFile(image.Handle(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-    ASSERT_EQ(written, bytes.size());
+    for (std::size_t at = 0; at < bytes.size(); at += written) {
+      const std::size_t part = std::min<std::size_t>(bytes.size() - at, 3001);
+      ASSERT_TRUE(::WriteFile(image.Handle(), bytes.data() + at, static_cast<DWORD>(part), &written, nullptr));
+      streamed.Update(std::string_view(bytes).substr(at, written));
+    }
     const auto sealed = image.SealWritten();
     ASSERT_TRUE(sealed) << c.what << ": " << sealed.ErrorText();
     EXPECT_FALSE(::WriteFile(image.Handle(), "x", 1, &written, nullptr)) << c.what << ": the held handle writes";
 
-    const auto verdict = image.VerifyAndKeepSignedContent(AuthenticodePolicy());
+    const auto verdict = image.VerifyAndKeepSignedContent(AuthenticodePolicy(), &streamed);
     EXPECT_EQ(image.Verified(), verdict.Ok()) << c.what;
     mi::test::ExpectVerdict(verdict, c.reason, c.what);
   }
