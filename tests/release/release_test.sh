@@ -10,6 +10,7 @@
 #   - a second release.sh, later and elsewhere, builds the same unsigned bytes
 #     and the same debug file, and refuses a signature that does not chain to
 #     the CA it is given.
+# MI_KEEP_TEST_FILES=1 keeps the copies and builds in /tmp for a look.
 set -euo pipefail
 checkout=$1 demo_pki=$2
 work=$(mktemp -d /tmp/mi-release-test-XXXXXX)
