@@ -27,6 +27,9 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${MI_MINGW_DEPS_DIR})
 list(APPEND CMAKE_PREFIX_PATH ${MI_MINGW_DEPS_DIR})
 find_package(PNG REQUIRED)
 
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsReproducible.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsDebugFiles.cmake)
+
 # libcurl with Schannel, linked in: the transport binds its functions
 # directly (net/win32/curl_library.cpp) instead of opening a DLL, and the
 # program needs no DLL but the system's.
@@ -39,7 +42,7 @@ add_library(mi::curl STATIC IMPORTED)
 set_target_properties(mi::curl PROPERTIES IMPORTED_LOCATION ${MI_CURL_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${MI_CURL_INCLUDE_DIR}
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "ws2_32;wldap32;advapi32;${MI_CURL_DELAY_LOADED}")
+  INTERFACE_LINK_LIBRARIES "ws2_32;advapi32;${MI_CURL_DELAY_LOADED}")
 
 # The tests' HTTP servers: cpp-httplib's single header (Debian's package
 # splits it into a Linux library).

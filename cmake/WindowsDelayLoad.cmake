@@ -23,8 +23,11 @@ function(mi_delay_loaded out_var)
       list(REMOVE_DUPLICATES imports)
       list(JOIN imports "\n" exports)
       file(WRITE ${dir}/${dll}.def "LIBRARY ${dll}.dll\nEXPORTS\n${exports}\n")
-      execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${dir}/${dll}.def --output-delaylib ${lib}
-        --dllname ${dll}.dll RESULT_VARIABLE rc)
+      # dlltool names its symbols after the library's path, and its members
+      # after a prefix of its process id: both given without the folder, so
+      # the program's bytes do not depend on it.
+      execute_process(COMMAND ${CMAKE_DLLTOOL} --input-def ${dll}.def --output-delaylib lib${dll}_delay.a
+        --dllname ${dll}.dll --temp-prefix ${dll} WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc)
       if(NOT rc EQUAL 0)
         message(FATAL_ERROR "cannot make the delay-load library of ${dll}.dll")
       endif()

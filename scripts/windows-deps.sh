@@ -169,14 +169,17 @@ done
 # makefile; the library is its fifteen C files.
 zlib_objects=$work/build/zlib
 mkdir -p "$zlib_objects"
+# Archives without times or owners, objects without the work folder's path:
+# the same bytes from every build of these pins (D is ar's default here too).
+reproducible="-ffile-prefix-map=$work=."
 printf '%s\n' adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast \
   inflate inftrees trees uncompr zutil |
-  logged xargs -P "$jobs" -I{} $triple-gcc-posix -O2 -c "$work/src/zlib/{}.c" -o "$zlib_objects/{}.o"
-logged $triple-gcc-ar-posix rcs "$prefix/lib/libz.a" "$zlib_objects"/*.o
+  logged xargs -P "$jobs" -I{} $triple-gcc-posix -O2 $reproducible -c "$work/src/zlib/{}.c" -o "$zlib_objects/{}.o"
+logged $triple-gcc-ar-posix rcsD "$prefix/lib/libz.a" "$zlib_objects"/*.o
 cp "$work/src/zlib/zlib.h" "$work/src/zlib/zconf.h" "$prefix/include/"
 
 cmake_build "$work/src/libpng1.6" "$work/build/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
-  -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DZLIB_INCLUDE_DIR="$prefix/include" \
+  -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DCMAKE_C_FLAGS="$reproducible" -DZLIB_INCLUDE_DIR="$prefix/include" \
   -DZLIB_LIBRARY="$prefix/lib/libz.a"
 
 cmake_build "$work/src/googletest" "$work/build/googletest" -DBUILD_GMOCK=ON \
@@ -185,10 +188,13 @@ cmake_build "$work/src/googletest" "$work/build/googletest" -DBUILD_GMOCK=ON \
 # libcurl with Schannel (TLS through the system's own), static, from curl's
 # makefile for GCC toolchains (autotools took five times as long). Its
 # settings come from the environment, where the makefile adds to them.
-# Programs define CURL_STATICLIB and link ws2_32, crypt32, bcrypt, wldap32.
+# Programs define CURL_STATICLIB and link ws2_32, crypt32, bcrypt. Without
+# LDAP (only http and https are fetched): wldap32 would load secur32 and its
+# packages at every start, where the delay-loading means it to load at its
+# first use.
 mkdir -p "$work/src/curl/lib/$triple" "$prefix/include/curl"
 logged env CROSSPREFIX=$triple- CC=gcc-posix AR=gcc-ar-posix CFG=-schannel-sspi-ipv6 \
-  CFLAGS=-O2 CPPFLAGS=-DCURL_STATICLIB \
+  CFLAGS="-O2 $reproducible" CPPFLAGS="-DCURL_STATICLIB -DCURL_DISABLE_LDAP -DCURL_DISABLE_LDAPS" \
   make -C "$work/src/curl/lib" -f Makefile.mk -j "$jobs" libcurl.a
 cp "$work/src/curl/lib/libcurl.a" "$prefix/lib/"
 cp "$work/src/curl/include/curl/"*.h "$prefix/include/curl/"
