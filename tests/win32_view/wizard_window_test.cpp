@@ -412,7 +412,7 @@ TEST_F(WizardWindowTest, AnExceptionInAHandlerReachesTheEventAndTheLoopGoesOn) {
   Tick(window_->chkAgreeWithLicense);
   Tick(window_->chkAgreeWithLevelAgreement);
   PostClick(window_->btDownload);
-  ASSERT_TRUE(g_caught);
+  ASSERT_TRUE(PumpUntil([] { return g_caught != nullptr; }));
   EXPECT_THROW(std::rethrow_exception(g_caught), std::runtime_error);
   // Still a working window.
   ::SendMessageW(window_->chkAgreeWithLicense, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -464,7 +464,7 @@ TEST_F(WizardWindowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
   std::size_t downloadThreads = 0;
   // On the download page, from inside the download's wait.
   auto onDownloadPage = [&] {
-    ASSERT_TRUE(PumpUntil([&] { return host.requests > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return host.requests > 0 && window_->ActiveBottomPage() == TBottomPage::kProgress; }));
     Type(VK_TAB);
     focusDuringDownload.push_back(::GetFocus());
     Type(VK_TAB);
@@ -488,7 +488,10 @@ TEST_F(WizardWindowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
   };
   window_->request = [&](bool& failed, std::string& reply) {
     ++requests;
-    // On the link request's page, from inside its wait.
+    // On the link request's pages, as the request shows them, from inside
+    // its wait.
+    window_->ShowPage(mi::app::TWizardPage::kProgressHeader);
+    window_->ShowPage(mi::app::TWizardPage::kMarquee);
     focusDuringRequest.push_back(::GetFocus());
     Type(VK_TAB);
     Type(VK_TAB);
