@@ -464,27 +464,22 @@ TEST_F(WizardWindowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
   std::size_t downloadThreads = 0;
   // On the download page, from inside the download's wait.
   auto onDownloadPage = [&] {
-    ASSERT_TRUE(PumpUntil([&] { return host.requests > 0 && window_->ActiveBottomPage() == TBottomPage::kProgress; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return host.requests > 0 && window_->ActiveBottomPage() == TBottomPage::kProgress; }));
     Type(VK_TAB);
     focusDuringDownload.push_back(::GetFocus());
     Type(VK_TAB);
     focusDuringDownload.push_back(::GetFocus());
     for (int press = 0; press < 2; ++press) {
-      // Enter on the focused Cancel asks; No goes on downloading.
-      TAnswer answer(IDNO);
+      // Enter on the focused Cancel asks (what the user sees of that is
+      // TheCancelHookActsAfterTheConfirmationOnRealInput's); No goes on.
+      TAnswer no(IDNO);
       Type(VK_RETURN);
-      EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
-      EXPECT_EQ(answer.Boxes(), (Seen{{L"Confirm", Wide(mi::app::kCancelQuestion)}}));
     }
+    EXPECT_FALSE(window_->CancelPressed());
     downloadThreads = mi::test::ThreadNames().count("mi-download");
     TAnswer yes(IDYES);
-    Type(VK_RETURN);
-    EXPECT_TRUE(PumpUntil([&] { return !yes.Boxes().empty(); }));
-    if (!window_->CancelPressed()) {
-      // Ends the download whatever the keys did, so a failure cannot hang.
-      TAnswer end(IDYES);
-      ::SendMessageW(window_->btCancel, BM_CLICK, 0, 0);
-    }
+    ::SendMessageW(window_->btCancel, BM_CLICK, 0, 0);
   };
   window_->request = [&](bool& failed, std::string& reply) {
     ++requests;
@@ -503,7 +498,8 @@ TEST_F(WizardWindowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
   };
   Tick(window_->chkAgreeWithLicense);
   Tick(window_->chkAgreeWithLevelAgreement);
-  ::SetFocus(window_->btDownload);
+  // Enter on a ticked box proceeds.
+  ::SetFocus(window_->chkAgreeWithLevelAgreement);
   Type(VK_RETURN);
   EXPECT_TRUE(PumpUntil([&] { return !exits_.empty(); })) << "the confirmed cancel ends the program";
 
