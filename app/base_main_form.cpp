@@ -45,7 +45,9 @@ using layout::kClientWidth;
 wxPoint At(layout::TPlace place) { return {place.x, place.y}; }
 wxPoint At(const layout::TBox& box) { return {box.x, box.y}; }
 wxSize SizeOf(const layout::TBox& box) { return {box.width, box.height}; }
-wxFont FontOf(layout::TTextStyle style) { return SansFont(style.pixels, style.bold, style.underlined); }
+wxFont FontOf(layout::TTextStyle style) {
+  return SansFont(style.pixels, style.bold, style.underlined, style.characterHeight);
+}
 constexpr int kMarqueePulseMs = 50;
 
 wxPanel* AddPage(wxSimplebook* book) {
@@ -186,6 +188,8 @@ void TfmBaseMainForm::BuildBottomPages() {
 
 void TfmBaseMainForm::BindWindowEvents() {
   Bind(wxEVT_CLOSE_WINDOW, &TfmBaseMainForm::FormClose, this);
+  // The window's own keys, before the control with the focus sees them.
+  Bind(wxEVT_CHAR_HOOK, &TfmBaseMainForm::OnCharHook, this);
   Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
     // Focus once the window is up and the loop has settled its layout.
     if (event.IsShown()) CallAfter(&TfmBaseMainForm::FocusFirstField);
@@ -315,8 +319,10 @@ void TfmBaseMainForm::FormCreate() {
 }
 
 void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
-  if (!logo_.IsOk()) logo_ = LogoPicture(cobranding::GetInstallerCobranding());
-  image->SetBitmap(logo_);
+  if (!logo_.IsOk()) logo_ = LogoPicture(cobranding::GetInstallerCobranding()).ConvertToImage();
+  // A partner's logo of any size stays in its box, in proportion.
+  const layout::TBox& box = image == Image2 ? layout::kUpdateLogo : layout::kLogo;
+  image->SetBitmap(platform::BitmapFittedInBox(logo_, SizeOf(box)));
 }
 
 std::string TfmBaseMainForm::GetHardwareId() { return fHardwareId.GetHardwareId(); }
@@ -358,18 +364,78 @@ void TfmBaseMainForm::ShowTopPage(wxWindow* page) {
 
 void TfmBaseMainForm::ShowBottomPage(wxWindow* page) {
   if (ActiveBottomPage() == page) return;
-  pcBottom->Hide();
-  struct TShowAgain {
-    wxWindow* book;
-    ~TShowAgain() { book->Show(); }
-  } showAgain{pcBottom};
-  pcBottom->ChangeSelection(pcBottom->FindPage(page));
-  if (page == tsProgressMarq) {
-    timerMarquee_.Start(kMarqueePulseMs);
-  } else {
-    timerMarquee_.Stop();
+  {
+    pcBottom->Hide();
+    struct TShowAgain {
+      wxWindow* book;
+      ~TShowAgain() { book->Show(); }
+    } showAgain{pcBottom};
+    pcBottom->ChangeSelection(pcBottom->FindPage(page));
+    if (page == tsProgressMarq) {
+      timerMarquee_.Start(kMarqueePulseMs);
+    } else {
+      timerMarquee_.Stop();
+    }
+    FitPageHeights();
   }
-  FitPageHeights();
+  // The focus follows the page: a control left on a hidden page would still
+  // take keys.
+  FocusActivePage();
+}
+
+void TfmBaseMainForm::FocusActivePage() {
+  if (wxWindow* page = ActiveBottomPage()) {
+    for (wxWindow* control : page->GetChildren()) {
+      if (control->IsShown() && control->IsEnabled() && control->CanAcceptFocusFromKeyboard()) {
+        control->SetFocus();
+        return;
+      }
+    }
+  }
+  SetFocus();
+}
+
+bool TfmBaseMainForm::IsPageControl(const wxWindow* window) const {
+  const wxWindow* page = window ? window->GetParent() : nullptr;
+  return page && (page->GetParent() == pcTop || page->GetParent() == pcBottom);
+}
+
+void TfmBaseMainForm::PressDefaultButton() {
+  // Proceed on the agreement page (with its check), Install on the update
+  // page; the progress pages have none.
+  if (ActiveBottomPage() == tsInput) {
+    btDownloadClick();
+  } else if (ActiveBottomPage() == tsUpdateBottom) {
+    btUpdateUpdateBottomClick();
+  }
+}
+
+void TfmBaseMainForm::OnCharHook(wxKeyEvent& event) {
+  wxWindow* focus = FindFocus();
+  const bool onControl = IsPageControl(focus);
+  if (event.GetKeyCode() == WXK_ESCAPE) {
+    Close();  // asks first
+    return;
+  }
+  if (onControl && !(focus->IsShownOnScreen() && focus->IsEnabled())) {
+    FocusActivePage();
+    return;
+  }
+  if (IsEnterKey(event) && !onControl) {
+    PressDefaultButton();
+    return;
+  }
+  if (event.GetKeyCode() == WXK_F1 && (focus == chkAgreeWithLicense || focus == chkAgreeWithLevelAgreement)) {
+    // The box's agreement, which its label opens for the mouse.
+    HideFieldHint();
+    if (focus == chkAgreeWithLicense) {
+      ShowLicenseAgreement(this);
+    } else {
+      ShowServiceLevelAgreement(this);
+    }
+    return;
+  }
+  event.Skip();
 }
 
 void TfmBaseMainForm::FitPageHeights() {

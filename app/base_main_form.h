@@ -12,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/statbmp.h>
@@ -62,6 +63,9 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   // Pages.
   void ShowTopPage(wxWindow* page);
   void ShowBottomPage(wxWindow* page);
+  // The focus on the active bottom page's first control that takes it from
+  // the keyboard, or on the window when it has none.
+  void FocusActivePage();
   void FitPageHeights();
   // The fonts of a page's labels, set when it first shows or once the window
   // is up, whichever comes first: each new size loads a font, and the start
@@ -91,6 +95,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   bool UpdateMode() const override { return FUpdateMode; }
   mi::platform::ICancelButton* CancelButton() override { return FCancelButton; }
   mi::platform::ICancelButton* MarqueeCancelButton() override { return FCancelMargButton; }
+  TOperationGate& Operation() override { return operation_; }
 
   void ShowFieldHint(wxWindow* control, const std::string& text);
   void HideFieldHint();
@@ -235,6 +240,10 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   bool AskYesNo(const std::string& question);
   bool ConfirmCancel();
   void CommonKeyDown(wxKeyEvent& event);
+  // Escape, Enter where no control has the focus, F1 on an agreement box.
+  void OnCharHook(wxKeyEvent& event);
+  void PressDefaultButton();
+  bool IsPageControl(const wxWindow* window) const;
   void OnActivateApp(wxActivateEvent& event);
   void OpenReleaseNotes();
   void CreatePromotion();
@@ -245,7 +254,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   std::string headline_;
   std::string releaseNotesAddress_;
   // The logo of all three logo images, made by the first LoadLogo.
-  wxBitmap logo_;
+  wxImage logo_;
   // Made with the first hint: a popup window of its own, which the start
   // need not wait for.
   TFieldHint* hint_ = nullptr;
@@ -254,6 +263,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   mi::analytics::THardwareIdCache fHardwareId;
   // The sequence in progress, which a confirmed exit stops.
   TRunningInstall runningInstall_;
+  TOperationGate operation_;
 };
 
 }  // namespace mi::app

@@ -47,7 +47,9 @@ void TfmBaseMainForm::SetMarqueeText(const std::string& text) {
 }
 
 void TfmBaseMainForm::HideMarqueeCancel() {
+  const bool hadFocus = FindFocus() == FCancelMargButton;
   FCancelMargButton->Hide();
+  if (hadFocus) FocusActivePage();
   FitPageHeights();  // the marquee page may have been active already, at its taller height
 }
 

@@ -18,7 +18,6 @@
 #include "net/credentials.h"
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
-#include "platform/app_exception_event.h"
 #include "platform/early_work.h"
 #include "platform/font_config_warmup.h"
 #include "platform/installer_lock.h"
@@ -26,6 +25,7 @@
 #include "platform/temp_files.h"
 #include "platform/warning_line.h"
 #include "platform/window_message.h"
+#include "platform/wx/guarded_app.h"
 #include "platform/wx/wx_ui_loop.h"
 #include "promo/adds_downloader.h"
 
@@ -33,7 +33,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-class TMiniInstallerApp : public wxApp {
+class TMiniInstallerApp : public mi::platform::TGuardedApp {
  public:
   bool OnInit() override {
     // On the second core while the window is built on this one, in the order
@@ -81,12 +81,6 @@ class TMiniInstallerApp : public wxApp {
     // before it goes.
     mi::promo::GetAddsDownloader().StopFetches();
     return wxApp::OnExit();
-  }
-
-  // An exception that escapes an event handler goes to the exception event
-  // the window installed; before that, wx's own handling.
-  bool OnExceptionInMainLoop() override {
-    return mi::platform::DeliverAppException() || wxApp::OnExceptionInMainLoop();
   }
 
  private:

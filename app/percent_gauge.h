@@ -14,6 +14,8 @@ class TPercentGauge : public wxWindow {
   int GetRange() const { return range_; }
   int GetValue() const { return value_; }
   int Percent() const;
+  // Shows progress only: Tab passes it by, as it does a native gauge.
+  bool AcceptsFocus() const override { return false; }
 
  private:
   void OnPaint(wxPaintEvent&);

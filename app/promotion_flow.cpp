@@ -3,12 +3,14 @@
 #include "app/base_main_form.h"
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
+#include "promo/promo_pictures.h"
 #include "promo/wx/promotion.h"
 
 namespace mi::app {
 
 namespace {
 constexpr int kAdsToFetch = 10;
+constexpr int kPromoItems = 10;
 }
 
 void TfmBaseMainForm::CreatePromotion() {
@@ -24,14 +26,17 @@ void TfmBaseMainForm::CreatePromotion() {
   promotion_ = std::make_unique<promo::TPromotion>(std::move(parts), AddsDownloader(), PromoListSlot());
   // Started once the window is up, where the fetch threads no longer slow its
   // first paint; the ads are usually in when a download starts.
-  CallAfter([this] { AddsDownloader().DownloadAndCacheAds(GetAdZoneUrl(), kAdsToFetch); });
+  CallAfter([this] {
+    AddsDownloader().DownloadAndCacheAds(GetAdZoneUrl(), kAdsToFetch);
+    promo::PromoPictures().Prefetch(kPromoItems);
+  });
 }
 
 promo::TAddsDownloader& TfmBaseMainForm::AddsDownloader() { return promo::GetAddsDownloader(); }
 
 std::unique_ptr<promo::TPromoInfo>& TfmBaseMainForm::PromoListSlot() { return promo::PromoInfoSlot(); }
 
-void TfmBaseMainForm::FillPromoList(promo::TPromoInfo& list) { list.AddItems(10); }
+void TfmBaseMainForm::FillPromoList(promo::TPromoInfo& list) { list.AddItems(kPromoItems); }
 
 void TfmBaseMainForm::StartPromotion() { promotion_->Start(); }
 

@@ -40,9 +40,14 @@ int PointSizeForPixelHeight(const wxFont& base, int pixels) {
 
 }  // namespace
 
-wxFont SansFont(int pixels, bool bold, bool underlined) {
+wxFont SansFont(int pixels, bool bold, bool underlined, bool characterHeight) {
   wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  font.SetPointSize(PointSizeForPixelHeight(font, pixels));
+  if (characterHeight) {
+    // A point is 1/72 inch; the character height is the font's size.
+    font.SetFractionalPointSize(pixels * 72.0 / 96.0);
+  } else {
+    font.SetPointSize(PointSizeForPixelHeight(font, pixels));
+  }
   if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
   if (underlined) font.SetUnderlined(true);
   return font;

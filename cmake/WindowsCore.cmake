@@ -130,6 +130,7 @@ set(MI_WINDOWS_CORE_SOURCES
   promo/character_references.cpp
   promo/extract_between.cpp
   promo/promo_info.cpp
+  promo/promo_pictures.cpp
   promo/promotion_rotation.cpp
   promo/win32/promotion.cpp
 )

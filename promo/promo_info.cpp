@@ -2,16 +2,15 @@
 
 #include <string>
 
-#include "platform/resources.h"
+#include "promo/promo_pictures.h"
 
 namespace mi::promo {
 
 TPromoInfoItem::TPromoInfoItem(std::int32_t promoIndex) : Index_(promoIndex) {
-  const std::string name = "PROMO_" + std::to_string(promoIndex);
-  auto bytes = platform::FindResource(name);
-  if (!bytes) throw EPromoPicture("no promo picture " + name);
-  auto picture = platform::DecodePng(*bytes);
-  if (!picture) throw EPromoPicture("promo picture " + name + " does not decode");
+  // Decoded ahead, off the UI thread, where the window started that.
+  auto picture = PromoPictures().Take(promoIndex);
+  if (!picture)
+    throw EPromoPicture("promo picture PROMO_" + std::to_string(promoIndex) + " is missing or does not decode");
   ImageGraphic_ = std::move(*picture);
 }
 

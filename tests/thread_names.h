@@ -19,10 +19,11 @@ extern "C" HRESULT WINAPI GetThreadDescription(HANDLE thread, PWSTR* description
 
 namespace mi::test {
 
-// The names of this process's threads as the system shows them.
+// The names of this process's threads as the system shows them, one for
+// each thread.
 #ifdef _WIN32
-inline std::set<std::string> ThreadNames() {
-  std::set<std::string> names;
+inline std::multiset<std::string> ThreadNames() {
+  std::multiset<std::string> names;
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return names;
   THREADENTRY32 entry{};
@@ -42,8 +43,8 @@ inline std::set<std::string> ThreadNames() {
   return names;
 }
 #else
-inline std::set<std::string> ThreadNames() {
-  std::set<std::string> names;
+inline std::multiset<std::string> ThreadNames() {
+  std::multiset<std::string> names;
   DIR* tasks = ::opendir("/proc/self/task");
   while (dirent* entry = tasks ? ::readdir(tasks) : nullptr) {
     if (entry->d_name[0] == '.') continue;

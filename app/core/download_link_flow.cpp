@@ -32,7 +32,12 @@ void TDownloadLinkFlow::Proceed(const TInstall& install) {
 void TDownloadLinkFlow::Proceed(const TRequest& request, const TInstall& install) {
   bool failed = false;
   std::string reply;
-  request(failed, reply);
+  {
+    // The install sequence takes the gate itself: nothing runs between.
+    TOperationGate::TTurn turn(view_.Operation());
+    if (!turn) return;
+    request(failed, reply);
+  }
 
   if (view_.CancelPressed()) {
     ReturnToStartPage(view_, "");

@@ -25,7 +25,8 @@ class TDownloadLinkFlow {
 
   TDownloadLinkFlow(IWizardView& view, TLinkService service);
 
-  // request stands for RequestLink where the window replaces it.
+  // request stands for RequestLink where the window replaces it. Nothing
+  // happens while another operation runs.
   void Proceed(const TRequest& request, const TInstall& install);
   void Proceed(const TInstall& install);
 

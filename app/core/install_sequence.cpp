@@ -121,6 +121,8 @@ std::string TInstallSequence::CreateTempSetupFileName() {
 }
 
 void TInstallSequence::Run(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId) {
+  TOperationGate::TTurn turn(view_.Operation());
+  if (!turn) return;
   // Whatever goes wrong once the download page shows, the user gets the
   // start pages back and is told why.
   try {

@@ -31,7 +31,8 @@ class TInstallSequence {
   TInstallSequence(IWizardView& view, TInstalledProduct product);
 
   // closeWindowId: the running application's window, asked to close once the
-  // setup has passed its check (0: none).
+  // setup has passed its check (0: none). Nothing happens while another
+  // operation runs.
   void Run(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
   // Stops the download in progress, if any, before the process ends.
   void StopRunningDownload();

@@ -22,12 +22,16 @@ struct TTextStyle {
   int pixels = 11;
   bool bold = false;
   bool underlined = false;
+  // pixels is the height of the characters (a negative font height on
+  // Windows), not of the whole cell with its leading.
+  bool characterHeight = false;
 };
 
 inline constexpr int kClientWidth = 534;
 // Space kept below a page's lowest control.
 inline constexpr int kBottomMargin = 18;
-inline constexpr TTextStyle kWindowText{11};
+// Tahoma 8 pt at 96 DPI.
+inline constexpr TTextStyle kWindowText{11, false, false, true};
 
 // Top pages: the start and progress pages share a height; the promo picture
 // and the online ad take the width less their margins.
@@ -48,7 +52,7 @@ inline constexpr TBox kUpdateHeadline{119, 19, 389, 36};
 inline constexpr TTextStyle kUpdateHeadlineStyle{18, true};
 inline constexpr char kReleaseNotesText[] = "Click here to see what's new";
 inline constexpr TBox kReleaseNotesLink{119, 74, 389, 23};
-inline constexpr TTextStyle kReleaseNotesStyle{13, false, true};
+inline constexpr TTextStyle kReleaseNotesStyle{13, false, true, true};
 
 // Bottom pages.
 inline constexpr TBox kLicenseBox{50, 94, 20, 20};

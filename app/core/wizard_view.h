@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/core/operation_gate.h"
+
 namespace mi::platform {
 class ICancelButton;
 }
@@ -53,6 +55,8 @@ class IWizardView {
   virtual bool UpdateMode() const = 0;
   virtual mi::platform::ICancelButton* CancelButton() = 0;
   virtual mi::platform::ICancelButton* MarqueeCancelButton() = 0;
+  // Held by the operation that runs; the flows start none while it is.
+  virtual TOperationGate& Operation() = 0;
 };
 
 // The end of every failed or cancelled attempt: the start pages and a

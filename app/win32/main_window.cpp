@@ -31,6 +31,7 @@
 #include "profile/constants.h"
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
+#include "promo/promo_pictures.h"
 #include "promo/win32/promotion.h"
 
 namespace mi::app {
@@ -94,6 +95,34 @@ struct TMainWindow::TProcedure {
       }
       return ::DefWindowProcW(page, message, wParam, lParam);
     });
+  }
+
+  // An agreement label: a check box without a caption draws no focus mark,
+  // so the label beside it draws one around its text while the box has the
+  // focus, where a box's own caption would show it. Always in full, so the
+  // mark is drawn once over a fresh label.
+  static LRESULT CALLBACK MarkingLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto original = reinterpret_cast<WNDPROC>(::GetPropW(label, kLabelProcedureProperty));
+    if (!original) return ::DefWindowProcW(label, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+      ::SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+      ::RemovePropW(label, kLabelProcedureProperty);
+      ::RemovePropW(label, kMarkedBoxProperty);
+      return ::CallWindowProcW(original, label, message, wParam, lParam);
+    }
+    if (message == WM_PAINT) ::InvalidateRect(label, nullptr, TRUE);
+    const LRESULT result = ::CallWindowProcW(original, label, message, wParam, lParam);
+    HWND box = static_cast<HWND>(::GetPropW(label, kMarkedBoxProperty));
+    if (message == WM_PAINT && box && ::GetFocus() == box &&
+        !(::SendMessageW(box, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+      if (HDC dc = ::GetDC(label)) {
+        RECT client;
+        ::GetClientRect(label, &client);
+        ::DrawFocusRect(dc, &client);
+        ::ReleaseDC(label, dc);
+      }
+    }
+    return result;
   }
 };
 
@@ -205,7 +234,10 @@ void TMainWindow::CreatePromotion() {
   imgOnlineAdds->SetClickHandler([this] { imgOnlineAddsClick(); });
   // The ad fetch once the window is up, where its threads no longer slow the
   // first paint; the ads are usually in when a download starts.
-  RunLater([this] { promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch); });
+  RunLater([this] {
+    promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch);
+    promo::PromoPictures().Prefetch(kPromoItems);
+  });
 }
 
 void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
@@ -228,7 +260,7 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SHOWWINDOW:
       // Focus once the window is up, on the agreement page's first box.
-      if (wParam && bottom_ == TBottomPage::kInput) RunLater([this] { ::SetFocus(chkAgreeWithLicense); });
+      if (wParam) RunLater([this] { FocusActivePage(); });
       break;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -255,7 +287,20 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(window_, message, wParam, lParam);
 }
 
+void TMainWindow::MarkFocusBeside(HWND label, HWND box) {
+  if (!label || !box) return;
+  const LONG_PTR original = ::GetWindowLongPtrW(label, GWLP_WNDPROC);
+  ::SetPropW(label, kLabelProcedureProperty, reinterpret_cast<HANDLE>(original));
+  ::SetPropW(label, kMarkedBoxProperty, box);
+  ::SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TProcedure::MarkingLabel));
+}
+
 void TMainWindow::OnCommand(int id, int code) {
+  if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && (id == kIdLicenseBox || id == kIdServiceLevelBox)) {
+    // The label draws the box's focus mark.
+    ::InvalidateRect(id == kIdLicenseBox ? lblLicenseAgreement : lblServiceLevelAgreement, nullptr, TRUE);
+    return;
+  }
   if (code != BN_CLICKED && code != STN_CLICKED) return;
   switch (id) {
     case kIdLicenseBox:
@@ -304,13 +349,27 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
     FormClose();
     return true;
   }
+  // The system's keys (Alt+F4) are the frame's, wherever the focus is.
+  const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
+  // No control of the window (the window itself, or a page) has the focus.
+  const bool onWindow = msg.hwnd == window_ || ::GetParent(msg.hwnd) == window_;
+  if (key && !onWindow && !CanAct(msg.hwnd)) {
+    // A control that is hidden or disabled keeps no key: a button on a page
+    // left behind would start its operation again.
+    FocusActivePage();
+    return true;
+  }
   if (msg.message == WM_KEYDOWN && IsEnterKey(msg.wParam)) {
     HWND focused = msg.hwnd;
+    if (onWindow) {
+      PressDefaultButton();
+      return true;
+    }
     if (focused == chkAgreeWithLicense || focused == chkAgreeWithLevelAgreement) {
       ProceedOrMoveOn(focused);
       return true;
     }
-    if (IsPushButton(focused) && ::IsWindowEnabled(focused)) {
+    if (IsPushButton(focused)) {
       // A click the button itself makes: its own release handling, and so
       // a cancel hook, runs after the owner's handler has asked the user.
       // The key's release goes to the confirmation box the click shows.
@@ -318,12 +377,32 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
       return true;
     }
   }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1 &&
+      (msg.hwnd == chkAgreeWithLicense || msg.hwnd == chkAgreeWithLevelAgreement)) {
+    // The box's agreement, which its label opens for the mouse.
+    OnCommand(msg.hwnd == chkAgreeWithLicense ? kIdLicenseLink : kIdServiceLevelLink, STN_CLICKED);
+    return true;
+  }
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) {
     MoveFocus(msg.hwnd, ::GetKeyState(VK_SHIFT) < 0);
     return true;
   }
-  // Tab and the arrows between the controls that are tab stops.
-  return ::IsDialogMessageW(window_, &msg) != FALSE;
+  // The arrows between the controls that are tab stops.
+  return !onWindow && ::IsDialogMessageW(window_, &msg) != FALSE;
+}
+
+bool TMainWindow::CanAct(HWND control) const {
+  return ::IsWindowVisible(control) && ::IsWindowEnabled(control);
+}
+
+void TMainWindow::PressDefaultButton() {
+  // Proceed on the agreement page (with its check), Install on the update
+  // page; the progress pages have none.
+  if (bottom_ == TBottomPage::kInput && CanAct(btDownload)) {
+    btDownloadClick();
+  } else if (bottom_ == TBottomPage::kUpdateBottom && CanAct(btUpdateUpdateBottom)) {
+    btUpdateUpdateBottomClick();
+  }
 }
 
 void TMainWindow::ProceedOrMoveOn(HWND box) {
@@ -337,22 +416,43 @@ void TMainWindow::ProceedOrMoveOn(HWND box) {
   MoveFocus(box, false);
 }
 
-void TMainWindow::MoveFocus(HWND from, bool backwards) {
-  // The tab stops of the page on show, in their creation order, round.
-  HWND page = from == window_ ? Page(bottom_) : ::GetParent(from);
+std::vector<HWND> TMainWindow::TabStops() const {
+  // The tab stops of the page on show, in their creation order: what the
+  // user sees and can press, whatever each control's own flags say.
   std::vector<HWND> stops;
-  for (HWND control = ::GetWindow(page, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
-    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
-    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(control);
+  for (HWND control = ::GetWindow(Page(bottom_), GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+    if ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) && CanAct(control)) stops.push_back(control);
   }
+  return stops;
+}
+
+void TMainWindow::MoveFocus(HWND from, bool backwards) {
+  const std::vector<HWND> stops = TabStops();
   if (stops.empty()) return;
+  // Keyboard use: the focus marks show from here on, as the dialog
+  // navigation would have them.
+  ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
   const auto at = std::find(stops.begin(), stops.end(), from);
   std::size_t next = 0;
   if (at != stops.end()) {
     const std::size_t index = static_cast<std::size_t>(at - stops.begin());
     next = backwards ? (index + stops.size() - 1) % stops.size() : (index + 1) % stops.size();
+  } else if (backwards) {
+    next = stops.size() - 1;
   }
   ::SetFocus(stops[next]);
+}
+
+void TMainWindow::FocusActivePage() {
+  const std::vector<HWND> stops = TabStops();
+  ::SetFocus(stops.empty() ? window_ : stops.front());
+}
+
+void TMainWindow::KeepFocusOnShow() {
+  // Only a focus the window has: setting it would activate a window the
+  // user has left (or one not shown yet).
+  HWND focus = ::GetFocus();
+  if (focus && (focus == window_ || ::IsChild(window_, focus))) FocusActivePage();
 }
 
 bool TMainWindow::ValidateAgreements() {

@@ -69,6 +69,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   bool UpdateMode() const override { return updateMode_; }
   platform::ICancelButton* CancelButton() override { return cancelButton_.get(); }
   platform::ICancelButton* MarqueeCancelButton() override { return marqueeCancelButton_.get(); }
+  TOperationGate& Operation() override { return operation_; }
 
   // The profile's view of the product.
   std::string ReadTrackID() const override { return product_.trackingId; }
@@ -179,9 +180,21 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   // main_window.cpp
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(int id, int code);
+  // The label draws box's focus mark, which a box without a caption lacks.
+  void MarkFocusBeside(HWND label, HWND box);
   void ProceedOrMoveOn(HWND box);
+  // Enter where no control has the focus.
+  void PressDefaultButton();
+  // Visible (its page too) and enabled: the only controls keys act on.
+  bool CanAct(HWND control) const;
+  std::vector<HWND> TabStops() const;
   // Tab and Shift+Tab: the next or previous tab stop of the page.
   void MoveFocus(HWND from, bool backwards);
+  // The focus on the active page's first tab stop, or on the window when it
+  // has none.
+  void FocusActivePage();
+  // The same after a page change, while the window has the focus.
+  void KeepFocusOnShow();
   void OpenReleaseNotes();
   void RunLater(std::function<void()> work);
 
@@ -221,6 +234,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   mi::analytics::THardwareIdCache hardwareId_;
   // The sequence in progress, which a confirmed exit stops.
   TRunningInstall runningInstall_;
+  TOperationGate operation_;
   // Calls queued for later ask this whether the window is still there.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -5,7 +5,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/win32/dpi_scale.h"
 #include "app/win32/window_procedure_guard.h"
+#include "platform/picture_fit.h"
 #include "platform/warning_line.h"
 #include "platform/win32/win32_error.h"
 
@@ -206,6 +208,12 @@ void TPictureControl::Move(int x, int y, int width, int height) {
   if (window_) ::MoveWindow(window_, x, y, width, height, TRUE);
 }
 
+void TPictureControl::SetDpi(int dpi) {
+  if (dpi == dpi_) return;
+  dpi_ = dpi;
+  if (window_) ::InvalidateRect(window_, nullptr, FALSE);
+}
+
 const std::vector<std::uint32_t>& TPictureControl::ScaledTo(int width, int height) {
   if (width == pictureWidth_ && height == pictureHeight_) return picture_;
   if (width != scaledWidth_ || height != scaledHeight_ || scaled_.empty()) {
@@ -255,18 +263,25 @@ void TPictureControl::Paint(HDC target) {
   PaintParentBackground(memory.get(), width, height);
   ::GdiFlush();
 
-  if (!picture_.empty()) {
-    const std::vector<std::uint32_t>& shown = ScaledTo(width, height);
-    auto* out = static_cast<std::uint32_t*>(bits);
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t s = shown[i];
-      const std::uint32_t keep = 255 - (s >> 24);
-      if (keep == 255) continue;
-      const std::uint32_t d = out[i];
-      std::uint32_t p = 0;
-      for (int c = 0; c < 24; c += 8) p |= (Channel(s, c) + (Channel(d, c) * keep + 127) / 255) << c;
-      out[i] = p;
+  // At its own size (at the window's DPI) when it fits, otherwise smaller
+  // in proportion; centred either way.
+  const platform::TPictureFit fit = platform::FitCentred(ScaleToDpi(pictureWidth_, dpi_),
+                                                         ScaleToDpi(pictureHeight_, dpi_), width, height);
+  if (!picture_.empty() && fit.width > 0) {
+    const std::vector<std::uint32_t>& shown = ScaledTo(fit.width, fit.height);
+    auto* canvasPixels = static_cast<std::uint32_t*>(bits);
+    for (int row = 0; row < fit.height; ++row) {
+      const std::uint32_t* from = shown.data() + static_cast<std::size_t>(row) * fit.width;
+      std::uint32_t* out = canvasPixels + static_cast<std::size_t>(fit.y + row) * width + fit.x;
+      for (int column = 0; column < fit.width; ++column) {
+        const std::uint32_t s = from[column];
+        const std::uint32_t keep = 255 - (s >> 24);
+        if (keep == 255) continue;
+        const std::uint32_t d = out[column];
+        std::uint32_t p = 0;
+        for (int c = 0; c < 24; c += 8) p |= (Channel(s, c) + (Channel(d, c) * keep + 127) / 255) << c;
+        out[column] = p;
+      }
     }
   }
   ::BitBlt(target, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);

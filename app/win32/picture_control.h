@@ -9,8 +9,9 @@
 
 namespace mi::app {
 
-// A child window that shows a picture at the control's own size, blended on
-// the parent's background (what the parent paints on WM_ERASEBKGND). Given a
+// A child window that shows a picture centred in it, at the picture's own
+// size scaled for the DPI or smaller in proportion where that does not fit,
+// blended on the parent's background (what the parent paints on WM_ERASEBKGND). Given a
 // click handler it is a link: the hand cursor, and the handler on a left
 // button pressed and released over it. Its window text (SetWindowTextW on
 // Handle()) is the name a screen reader reads. UI thread only.
@@ -29,6 +30,8 @@ class TPictureControl {
   void SetPicture(const platform::TRgbaPicture& picture);
   void SetClickHandler(std::function<void()> onClick);
   void Move(int x, int y, int width, int height);
+  // The DPI the picture's own size is scaled for (96: as it is).
+  void SetDpi(int dpi);
 
  private:
   struct TProcedure;
@@ -41,6 +44,7 @@ class TPictureControl {
   HWND window_ = nullptr;
   // Premultiplied 0xAARRGGBB, rows top to bottom: the picture at its own
   // size, and at the size it was last drawn.
+  int dpi_ = 96;
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
   std::vector<std::uint32_t> picture_;

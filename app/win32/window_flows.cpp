@@ -55,6 +55,7 @@ void TMainWindow::SetMarqueeText(const std::string& text) {
 
 void TMainWindow::HideMarqueeCancel() {
   ::ShowWindow(btCancelMarquee, SW_HIDE);
+  if (::GetFocus() == btCancelMarquee) KeepFocusOnShow();
   FitPageHeights();  // the marquee page may have been active already, at its taller height
 }
 

@@ -25,7 +25,8 @@ constexpr int kMarqueeStepMs = 50;
 
 layout::TBox BoxAt(layout::TPlace place) { return {place.x, place.y, 0, 0}; }
 // The agreement links: the window's text, underlined.
-constexpr layout::TTextStyle kAgreementLinkStyle{layout::kWindowText.pixels, false, true};
+constexpr layout::TTextStyle kAgreementLinkStyle{layout::kWindowText.pixels, false, true,
+                                                 layout::kWindowText.characterHeight};
 
 }  // namespace
 
@@ -95,13 +96,16 @@ void TMainWindow::BuildPages() {
   lblLicenseAgreement = AddLink(input, layout::kLicenseLinkText, BoxAt(layout::kLicenseLink), kIdLicenseLink,
                                 kAgreementLinkStyle);
   chkAgreeWithLicense =
-      AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, kIdLicenseBox, layout::kLicenseBox);
+      AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP | WS_GROUP, kIdLicenseBox,
+                 layout::kLicenseBox);
   lblServiceLevelAgreement = AddLink(input, layout::kServiceLevelLinkText, BoxAt(layout::kServiceLevelLink),
                                      kIdServiceLevelLink, kAgreementLinkStyle);
-  chkAgreeWithLevelAgreement = AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP,
+  chkAgreeWithLevelAgreement = AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP | WS_GROUP,
                                           kIdServiceLevelBox, layout::kServiceLevelBox);
   btDownload = AddControl(input, L"BUTTON", layout::kProceedText, BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdProceed,
                           layout::kProceed);
+  MarkFocusBeside(lblLicenseAgreement, chkAgreeWithLicense);
+  MarkFocusBeside(lblServiceLevelAgreement, chkAgreeWithLevelAgreement);
 
   HWND progress = Page(TBottomPage::kProgress);
   lbProcess = AddLabel(progress, "", layout::kProgressText, layout::kWindowText);
@@ -155,6 +159,7 @@ void TMainWindow::LayOut() {
   if (dc) ::ReleaseDC(window_, dc);
   for (const TPlacedPicture& picture : pictures_) {
     const RECT box = ScaleBox(picture.box, dpi_);
+    picture.control->SetDpi(dpi_);
     picture.control->Move(box.left, box.top, box.right - box.left, box.bottom - box.top);
   }
   prMain_->SetFont(fonts_->Of(layout::kWindowText));
@@ -215,12 +220,16 @@ void TMainWindow::ShowTopPage(TTopPage page) {
 }
 
 void TMainWindow::ShowBottomPage(TBottomPage page) {
+  const bool changed = page != bottom_;
   bottom_ = page;
   for (int i = 0; i < static_cast<int>(TBottomPage::kCount); ++i)
     ::ShowWindow(bottomPages_[i], i == static_cast<int>(page) ? SW_SHOWNA : SW_HIDE);
   // The marquee runs only while its page shows.
   ::SendMessageW(prMainMarquee, PBM_SETMARQUEE, page == TBottomPage::kMarquee ? TRUE : FALSE, kMarqueeStepMs);
   FitPageHeights();
+  // The focus follows the page: a control left on a hidden page would still
+  // take keys. Transfers show their page again with each report.
+  if (changed) KeepFocusOnShow();
 }
 
 void TMainWindow::FitPageHeights() {

@@ -12,22 +12,25 @@ namespace mi::promo {
 
 namespace {
 
-// The promo image control: a decoded picture goes in as it is.
+// The promo image control: a decoded picture goes in fitted to its box.
 class TStaticBitmapControl : public IPictureControl {
  public:
-  explicit TStaticBitmapControl(wxStaticBitmap* image) : image_(image) {}
+  TStaticBitmapControl(wxStaticBitmap* image, wxSize box) : image_(image), box_(box) {}
   void ShowPicture(const platform::TRgbaPicture& picture) override {
-    image_->SetBitmap(platform::BitmapFromPicture(picture));
+    image_->SetBitmap(platform::BitmapFittedInBox(platform::ImageFromPicture(picture), box_));
   }
 
  private:
   wxStaticBitmap* image_;
+  wxSize box_;
 };
 
 }  // namespace
 
 TPromotion::TPromotion(TWindowParts parts, TAddsDownloader& ads, std::unique_ptr<TPromoInfo>& promoList)
     : parts_(std::move(parts)),
+      promoBox_(parts_.promoImage->GetSize()),
+      adsBox_(parts_.adsImage->GetSize()),
       rotation_(*this, ads, promoList, [this](const std::string& url) { beacons_.Request(url); }) {}
 
 void TPromotion::Start() {
@@ -52,18 +55,15 @@ void TPromotion::OpenCurrentAdd() {
 }
 
 void TPromotion::ShowPromo(const TPromoInfoItem& item) {
-  TStaticBitmapControl control(parts_.promoImage);
+  TStaticBitmapControl control(parts_.promoImage, promoBox_);
   item.AssignPromo(control);
   parts_.showTopPage(parts_.promoPage);
 }
 
 void TPromotion::ShowAdPicture(const platform::TRgbaPicture& picture) {
-  wxImage image = platform::ImageFromPicture(picture);
-  if (!image.IsOk()) throw std::runtime_error("the banner does not make an image");
-  // The banner fills its control, whatever its own size.
-  const wxSize size = parts_.adsImage->GetSize();
-  if (image.GetSize() != size) image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
-  parts_.adsImage->SetBitmap(wxBitmap(image));
+  const wxBitmap bitmap = platform::BitmapFittedInBox(platform::ImageFromPicture(picture), adsBox_);
+  if (!bitmap.IsOk()) throw std::runtime_error("the banner does not make an image");
+  parts_.adsImage->SetBitmap(bitmap);
 }
 
 }  // namespace mi::promo

@@ -49,6 +49,9 @@ class TPromotion : private IPromotionView {
   void ShowAdsPage() override { parts_.showTopPage(parts_.adsPage); }
 
   TWindowParts parts_;
+  // The image controls' boxes, which a picture never grows past.
+  wxSize promoBox_;
+  wxSize adsBox_;
   // Before the rotation, which may queue beacons until it goes.
   TBeaconSender beacons_;
   TPromotionRotation rotation_;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/core/download_link_flow.h"
+#include "app/core/install_sequence.h"
 #include "support/bounded_wait.h"
 #include "flow_server.h"
 #include "platform/plain_ui_loop.h"
@@ -109,6 +110,28 @@ TEST_F(DownloadLinkFlowTest, ConfirmedCancelDuringTheRequestClosesSilently) {
   EXPECT_TRUE(view.Went({"page:start", "promotion:stop", "close"}));
   EXPECT_EQ(stderrText.Text(), "");
   EXPECT_FALSE(view.marqueeCancel.IsHooked()) << "the request gives the button back";
+}
+
+// The request's wait handles the loop's messages, where a key on a start
+// button arrives nested in the running request: neither start does anything
+// there, and the first request goes on to its end.
+TEST_F(DownloadLinkFlowTest, NothingElseStartsWhileTheRequestRuns) {
+  server_.SetLinkReply("<stall>");
+  TRecordingView view;
+  helper_ = std::thread([&] {
+    EXPECT_TRUE(WaitUntil([&] { return server_.Stalled() > 0; }, 30s));
+    loop_.Post([&] {
+      const std::vector<std::string> before = view.steps;
+      EXPECT_EQ(Proceed(view), "");
+      app::TInstallSequence(view, {}).Run(server_.Url("/setup.exe"), true, 0);
+      EXPECT_EQ(view.steps, before) << "a second start showed something";
+      view.ConfirmCancel(view.marqueeCancel);
+    });
+  });
+  EXPECT_EQ(Proceed(view), "");
+  EXPECT_EQ(server_.Stalled(), 1) << "link requests";
+  EXPECT_TRUE(view.Went({"page:start", "promotion:stop", "close"}));
+  EXPECT_FALSE(view.operation.Running());
 }
 
 // The window may put its own request in place of the flow's.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/core/download_link_flow.h"
 #include "app/core/install_sequence.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
@@ -31,6 +32,7 @@
 #include "support/stderr_capture.h"
 #include "support/scratch_dir.h"
 #include "mi/test_paths.h"
+#include "thread_names.h"
 
 namespace mi::test {
 namespace {
@@ -309,6 +311,36 @@ TEST_F(InstallSequenceTest, CancelAndExitStopTheDownload) {
     EXPECT_FALSE(view.cancel.IsHooked());
     EXPECT_EQ(SetupFilesLeft(), 0);
   }
+}
+
+// A start that arrives inside the download's wait (a key on a start button,
+// nested in the running sequence) neither downloads nor asks for a link: one
+// download thread, one request for the setup.
+TEST_F(InstallSequenceTest, NothingElseStartsWhileTheSequenceRuns) {
+  server_.SetSetup("<stall>");
+  server_.SetLinkReply("success||" + server_.Url("/setup.exe"));
+  const int stalledBefore = server_.Stalled();
+  TRecordingView view;
+  std::size_t downloadThreads = 0;
+  helper_ = std::thread([&] {
+    EXPECT_TRUE(WaitUntil([&] { return server_.Stalled() > stalledBefore; }, 30s));
+    loop_.Post([&] {
+      const std::vector<std::string> before = view.steps;
+      Sequence(view).Run(server_.Url("/setup.exe"), true, 0);
+      app::TDownloadLinkFlow(view, {server_.Url("/link"), "255", 1}).Proceed([&](const std::string& address) {
+        Sequence(view).Run(address, true, 0);
+      });
+      EXPECT_EQ(view.steps, before) << "a second start showed something";
+      downloadThreads = ThreadNames().count("mi-download");
+      view.ConfirmCancel(view.cancel);
+    });
+  });
+  Sequence(view).Run(server_.Url("/setup.exe"), true, 0);
+  helper_.join();
+  EXPECT_EQ(downloadThreads, 1u);
+  EXPECT_EQ(server_.Stalled(), stalledBefore + 1) << "setup requests";
+  EXPECT_EQ(server_.LinkQuery(), "") << "a link was asked for";
+  EXPECT_TRUE(view.Went({"page:start", "promotion:stop", "close"}));
 }
 
 // In update mode the buttons of the progress pages are left alone and a

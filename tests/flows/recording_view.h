@@ -35,6 +35,7 @@ class TRecordingView : public app::IWizardView {
   bool UpdateMode() const override { return updateMode; }
   platform::ICancelButton* CancelButton() override { return &cancel; }
   platform::ICancelButton* MarqueeCancelButton() override { return &marqueeCancel; }
+  app::TOperationGate& Operation() override { return operation; }
 
   // A confirmed cancel on button, as the window records it before the
   // transfer's hook runs.
@@ -51,6 +52,7 @@ class TRecordingView : public app::IWizardView {
   bool updateMode = false;
   std::int32_t gaugeTotal = 0, gaugeDone = 0;
   platform::TPlainCancelButton cancel, marqueeCancel;
+  app::TOperationGate operation;
 };
 
 }  // namespace mi::test

@@ -7,6 +7,7 @@
 #include "analytics/tracker.h"
 #include "gui_support.h"
 #include "net/collect_server.h"
+#include "platform/ui_loop.h"
 
 namespace mi::test {
 namespace {
@@ -77,6 +78,24 @@ TEST_F(ExceptionHookTest, EscapingExceptionBecomesACrashHitAndTheWindowGoesOn) {
   input.MouseClick();
   EXPECT_TRUE(SettleUntil([&] { return f.linkRequests == 1; })) << "the window still works";
   EXPECT_EQ(CrashHits(2).size(), 2u);
+}
+
+// Calls queued for the UI thread (CallAfter, the loop's posted tasks) that
+// throw: the same crash hit each, no dialog, and the calls queued after them
+// still run.
+TEST_F(ExceptionHookTest, AnExceptionInAQueuedCallBecomesACrashHitAndTheLoopGoesOn) {
+  auto& f = Open();
+  bool ranAfter = false;
+  wxTEST_DIALOG(
+      {
+        f.CallAfter([] { throw EProbeFailure(); });
+        platform::UiLoop().Post([] { throw EProbeFailure(); });
+        f.CallAfter([&] { ranAfter = true; });
+        ASSERT_EQ(CrashHits(2).size(), 2u);
+      },
+      TNoDialog().Optional());
+  EXPECT_TRUE(SettleUntil([&] { return ranAfter; }));
+  for (const auto& hit : CrashHits(2)) EXPECT_EQ(HitParam(hit, "exd"), "EProbeFailure") << hit;
 }
 
 }  // namespace

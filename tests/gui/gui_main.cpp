@@ -8,20 +8,17 @@
 
 #include "analytics/tracker.h"
 #include "net/collect_server.h"
-#include "platform/app_exception_event.h"
 #include "platform/ui_loop.h"
+#include "platform/wx/guarded_app.h"
 #include "platform/wx/wx_ui_loop.h"
 #include "promo/adds_downloader.h"
 
 namespace {
 
-class TGuiTestApp : public wxApp {
+// Exceptions go where the program's own application sends them.
+class TGuiTestApp : public mi::platform::TGuardedApp {
  public:
   bool OnInit() override { return true; }
-  // As the program's own application does.
-  bool OnExceptionInMainLoop() override {
-    return mi::platform::DeliverAppException() || wxApp::OnExceptionInMainLoop();
-  }
   // The windows' ad fetches hand their ads over through this loop: they end
   // before it goes, or a late one posts to an application that is gone.
   int OnExit() override {

@@ -11,10 +11,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include <wx/uiaction.h>
+
 #include "platform/process_exit.h"
 #include "platform/ui_loop.h"
 #include "support/bounded_wait.h"
 #include "support/stderr_capture.h"
+#include "thread_names.h"
 
 namespace mi::test {
 namespace {
@@ -25,7 +28,8 @@ const std::string kAntivirusHint =
     "If you are using some antivirus program try to turn it off until download is complete.";
 
 // The link service: /link answers the reply set last ("<endless>" never
-// ends, "<stall>" sends nothing, "<503>" refuses); /huge announces a setup larger than any memory.
+// ends, "<stall>" sends nothing, "<503>" refuses); /huge announces a setup larger than any memory;
+// /stalled-setup sends a few bytes of one and then nothing.
 class TLinkService {
  public:
   TLinkService() {
@@ -62,6 +66,17 @@ class TLinkService {
                                  return !stopping_ && sink.write("x", 1);
                                });
     });
+    auto stalledSetup = [this](const httplib::Request&, httplib::Response& res) {
+      ++setupHits_;
+      res.set_content_provider(1000000, "application/octet-stream",
+                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) return sink.write("setup", 5);
+                                 while (!stopping_) std::this_thread::sleep_for(10ms);
+                                 return false;
+                               });
+    };
+    server_.Get("/stalled-setup", stalledSetup);
+    server_.Post("/stalled-setup", stalledSetup);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     if (!mi::test::WaitUntil([this] { return server_.is_running(); }, 10s)) {
@@ -91,6 +106,7 @@ class TLinkService {
     return query_;
   }
   int HugeHits() const { return hugeHits_; }
+  int SetupHits() const { return setupHits_; }
   std::size_t SentBytes() const { return sentBytes_; }
 
  private:
@@ -101,6 +117,7 @@ class TLinkService {
   std::string reply_, query_;
   int linkHits_ = 0;
   std::atomic<int> hugeHits_{0};
+  std::atomic<int> setupHits_{0};
   std::atomic<std::size_t> sentBytes_{0};
   std::atomic<bool> stopping_{false};
 };
@@ -233,6 +250,54 @@ TEST_F(LinkFlowTest, ConfirmedCancelDuringTheRequestEnds) {
   wxTEST_DIALOG(form->btDownloadClick(), TAnswer(kCancelQuestion, wxID_YES));
   EXPECT_TRUE(form->FCancelPressed);
   EXPECT_EQ(endedWith, std::vector<int>{0});
+}
+
+// Real keys, as a keyboard user gives them: Enter starts; on the download
+// page Tab reaches the visible Cancel and Enter there asks (twice answered
+// No), and nothing starts a second request or download inside the first.
+TEST_F(LinkFlowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
+  service.Reply("success||" + service.Url("/stalled-setup"));
+  wxUIActionSimulator input;
+  std::vector<wxWindow*> focusOnDownload;
+  std::size_t downloadThreads = 0;
+  helper_ = std::thread([this, &input, &focusOnDownload, &downloadThreads] {
+    EXPECT_TRUE(mi::test::WaitUntil([this] { return service.SetupHits() > 0; }, 30s));
+    // Inside the download's wait.
+    platform::UiLoop().Post([this, &input, &focusOnDownload, &downloadThreads] {
+      // X input arrives when it arrives.
+      auto settleAWhile = [] {
+        const auto until = std::chrono::steady_clock::now() + 300ms;
+        SettleUntil([until] { return std::chrono::steady_clock::now() > until; });
+      };
+      for (int tab = 0; tab < 2; ++tab) {
+        input.Char(WXK_TAB);
+        settleAWhile();
+        focusOnDownload.push_back(wxWindow::FindFocus());
+      }
+      for (int enter = 0; enter < 2; ++enter) {
+        input.Char(WXK_RETURN);
+        settleAWhile();
+      }
+      downloadThreads = ThreadNames().count("mi-download");
+      input.Char(WXK_RETURN);
+      settleAWhile();
+      // Ends the download whatever the keys did, so a failure cannot hang.
+      if (!form->FCancelPressed) form->FCancelButton->Click();
+    });
+  });
+  wxTEST_DIALOG(
+      {
+        form->btDownload->SetFocus();
+        Settle();
+        input.Char(WXK_RETURN);
+        SettleUntil([this] { return !endedWith.empty(); });
+      },
+      TAnswer(kCancelQuestion, wxID_NO), TAnswer(kCancelQuestion, wxID_NO), TAnswer(kCancelQuestion, wxID_YES));
+  EXPECT_EQ(endedWith, std::vector<int>{0}) << "the confirmed cancel ends the program";
+  EXPECT_EQ(service.LinkHits(), 1);
+  EXPECT_EQ(service.SetupHits(), 1);
+  EXPECT_EQ(downloadThreads, 1u);
+  EXPECT_EQ(focusOnDownload, (std::vector<wxWindow*>{form->FCancelButton, form->FCancelButton}));
 }
 
 }  // namespace

@@ -62,11 +62,50 @@ TEST(LogoPicture, PartnerLogoOnlyWhenTheBlockHasOneThatDecodes) {
   }
 }
 
-// The test program carries no block: all three logo images show WELCOME.
+// The test program carries no block: all three logo images show WELCOME,
+// centred in the update page's larger box.
 TEST_F(WizardTest, UnbrandedWindowShowsTheBuiltInLogoThreeTimes) {
   auto& f = Open();
-  for (wxStaticBitmap* image : {f.iMainLogo, f.iLogoProgress, f.Image2})
+  for (wxStaticBitmap* image : {f.iMainLogo, f.iLogoProgress})
     EXPECT_TRUE(SamePixels(image->GetBitmap(), kWelcomePng));
+  const wxImage update = f.Image2->GetBitmap().ConvertToImage();
+  ASSERT_EQ(update.GetSize(), wxSize(110, 110));
+  EXPECT_TRUE(SamePixels(wxBitmap(update.GetSubImage(wxRect(2, 2, 106, 106))), kWelcomePng));
+  EXPECT_EQ(update.GetAlpha(1, 1), 0) << "nothing drawn around it";
+}
+
+// A picture of any size stays inside its box in proportion, centred: the
+// box's size, the picture's part opaque, the rest transparent.
+TEST(BitmapFittedInBox, KeepsProportionsAndCentres) {
+  const struct {
+    const char* what;
+    wxSize picture, box;
+    wxRect shown;
+  } cases[] = {
+      {"wide partner logo", {200, 60}, {106, 106}, {0, 37, 106, 32}},
+      {"small partner logo", {40, 20}, {106, 106}, {33, 43, 40, 20}},
+      {"promo picture", {500, 175}, {518, 175}, {9, 0, 500, 175}},
+  };
+  for (const auto& c : cases) {
+    wxImage picture(c.picture);
+    picture.SetRGB(wxRect(c.picture), 200, 0, 0);
+    picture.InitAlpha();
+    const wxImage shown = platform::BitmapFittedInBox(picture, c.box).ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), c.box) << c.what;
+    ASSERT_TRUE(shown.HasAlpha()) << c.what;
+    const wxRect& in = c.shown;
+    EXPECT_EQ(shown.GetAlpha(in.x, in.y), 255) << c.what;
+    EXPECT_EQ(shown.GetAlpha(in.GetRight(), in.GetBottom()), 255) << c.what;
+    EXPECT_EQ(shown.GetRed(in.x + in.width / 2, in.y + in.height / 2), 200) << c.what;
+    // Transparent just outside it, where the box goes on.
+    if (in.x > 0) {
+      EXPECT_EQ(shown.GetAlpha(in.x - 1, in.y), 0) << c.what;
+    }
+    if (in.y > 0) {
+      EXPECT_EQ(shown.GetAlpha(in.x, in.y - 1), 0) << c.what;
+      EXPECT_EQ(shown.GetAlpha(in.x, in.GetBottom() + 1), 0) << c.what;
+    }
+  }
 }
 
 }  // namespace

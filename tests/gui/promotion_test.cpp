@@ -30,9 +30,12 @@ class PromotionTest : public WizardTest {
     return f;
   }
 
-  // The number of the promo picture on show, 0 for none of them.
+  // The number of the promo picture on show, at its own size and centred in
+  // the control's box; 0 for none of them.
   static int ShownPromo(TObservedForm& f) {
-    const wxImage shown = f.PromoImage->GetBitmap().ConvertToImage();
+    const wxImage box = f.PromoImage->GetBitmap().ConvertToImage();
+    if (box.GetSize() != wxSize(518, 175)) return 0;
+    const wxImage shown = box.GetSubImage(wxRect(9, 0, 500, 175));
     for (int k = 1; k <= 10; ++k) {
       auto picture = platform::DecodePng(*platform::FindResource("PROMO_" + std::to_string(k)));
       const wxImage promo = platform::ImageFromPicture(*picture);

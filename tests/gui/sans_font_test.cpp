@@ -28,5 +28,14 @@ TEST(SansFont, KeepsWeightAndUnderline) {
   EXPECT_EQ(link.GetWeight(), wxFONTWEIGHT_NORMAL);
 }
 
+// The window text's size as Windows gives it: characters 11 pixels high
+// (8.25 pt at 96 DPI), whose cell with its leading is taller than 11.
+TEST(SansFont, CharacterHeightIsTheFontsOwnSize) {
+  const wxFont text = app::SansFont(11, false, false, true);
+  EXPECT_DOUBLE_EQ(text.GetFractionalPointSize(), 8.25);
+  EXPECT_GT(text.GetFractionalPointSize(), app::SansFont(11).GetFractionalPointSize());
+  EXPECT_TRUE(app::SansFont(13, false, true, true).GetUnderlined());
+}
+
 }  // namespace
 }  // namespace mi::test

@@ -92,9 +92,10 @@ TEST_F(WizardTest, CreationHandsTheProductValuesOn) {
   EXPECT_EQ(f.ReleaseNotesAddress(), std::string("http://") + settings::kSiteHost +
                                          "/qx_redirector.php?product_code=cartora_merquill&action=get_last_news");
   EXPECT_EQ(f.app::TfmMain::GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
+  // Each logo fills its box: 106 x 106, the update page's 110 x 110.
   for (wxStaticBitmap* logo : {f.iMainLogo, f.iLogoProgress, f.Image2}) {
     ASSERT_TRUE(logo->GetBitmap().IsOk());
-    EXPECT_EQ(logo->GetBitmap().GetSize(), wxSize(106, 106));
+    EXPECT_EQ(logo->GetBitmap().GetSize(), logo == f.Image2 ? wxSize(110, 110) : wxSize(106, 106));
   }
   EXPECT_TRUE(f.FNeedExitConfirmation);
   EXPECT_EQ(f.lbProcess->GetLabel(), "");

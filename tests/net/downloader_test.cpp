@@ -317,7 +317,7 @@ TEST_F(DownloaderTest, StopDownloadDeletesTheFile) {
 }
 
 TEST_F(DownloaderTest, WorkerThreadCarriesItsName) {
-  std::set<std::string> during;
+  std::multiset<std::string> during;
   TDownloader downloader(http_.Url("/stall"), file_);
   downloader.SetRetryTimeout(30);
   OnStall([&] {

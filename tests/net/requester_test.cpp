@@ -108,7 +108,7 @@ TEST_F(RequesterTest, ConfirmedCancelEndsAtOnceUnconfirmedDoesNothing) {
 }
 
 TEST_F(RequesterTest, WorkerThreadCarriesItsName) {
-  std::set<std::string> during;
+  std::multiset<std::string> during;
   mi::platform::TPlainCancelButton button;
   OnStall([&] {
     during = mi::test::ThreadNames();

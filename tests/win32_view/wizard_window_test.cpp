@@ -3,17 +3,21 @@
 #include "platform/win32/windows_api.h"
 
 #include <commctrl.h>
+#include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analytics/tracker.h"
 #include "app/core/wizard_texts.h"
 #include "app/win32/hint_balloon.h"
 #include "app/win32/main_window.h"
+#include "app/win32/wizard_fonts.h"
 #include "support/modal_dialog_watch.h"
 #include "net/cancel_hook.h"
 #include "net/collect_server.h"
@@ -22,6 +26,8 @@
 #include "platform/ui_loop.h"
 #include "platform/win32/win32_ui_loop.h"
 #include "promo/adds_downloader.h"
+#include "support/bounded_wait.h"
+#include "thread_names.h"
 
 namespace {
 
@@ -112,6 +118,41 @@ RECT PlaceInParent(HWND control) {
   return box;
 }
 
+// A setup host whose download sends a few bytes and then nothing until the
+// host goes; it counts the requests for the setup.
+class TStallingSetupHost {
+ public:
+  TStallingSetupHost() {
+    auto setup = [this](const httplib::Request&, httplib::Response& res) {
+      ++requests;
+      res.set_content_provider(1000000, "application/octet-stream",
+                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) return sink.write("MZ", 2);
+                                 while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                 return false;
+                               });
+    };
+    server_.Get("/setup.exe", setup);
+    server_.Post("/setup.exe", setup);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    mi::test::WaitUntil([this] { return server_.is_running(); }, std::chrono::seconds(10));
+  }
+  ~TStallingSetupHost() {
+    stopping_ = true;
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/setup.exe"; }
+  std::atomic<int> requests{0};
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+};
+
 bool Ticked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 class WizardWindowTest : public testing::Test {
@@ -167,6 +208,8 @@ class WizardWindowTest : public testing::Test {
     Pump(std::chrono::milliseconds(100));
   }
   void Tick(HWND box) { ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0); }
+  // A key where the keyboard sends it: to the control with the focus.
+  void Type(WPARAM key) { PostKey(::GetFocus(), key); }
 
   std::unique_ptr<mi::platform::IUiTimer> ticker_;
   std::unique_ptr<TTestedWindow> window_;
@@ -232,6 +275,12 @@ TEST_F(WizardWindowTest, ANewDpiScalesTheWholeLayout) {
   ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window_->lbHeader, WM_GETFONT, 0, 0)), sizeof header, &header);
   EXPECT_EQ(header.lfHeight, ::MulDiv(23, scale, 96));
   EXPECT_EQ(header.lfWeight, FW_BOLD);
+  // The window text: characters 11 pixels high at 96 DPI, Tahoma 8 pt.
+  LOGFONTW text{};
+  ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(window_->lblLicenseAgreement, WM_GETFONT, 0, 0)), sizeof text,
+               &text);
+  EXPECT_EQ(text.lfHeight, -::MulDiv(11, scale, 96));
+  EXPECT_EQ(std::wstring(text.lfFaceName), mi::app::WizardFontFace());
 }
 
 TEST_F(WizardWindowTest, TheCancelHookActsAfterTheConfirmationOnRealInput) {
@@ -363,7 +412,7 @@ TEST_F(WizardWindowTest, AnExceptionInAHandlerReachesTheEventAndTheLoopGoesOn) {
   Tick(window_->chkAgreeWithLicense);
   Tick(window_->chkAgreeWithLevelAgreement);
   PostClick(window_->btDownload);
-  ASSERT_TRUE(g_caught);
+  ASSERT_TRUE(PumpUntil([] { return g_caught != nullptr; }));
   EXPECT_THROW(std::rethrow_exception(g_caught), std::runtime_error);
   // Still a working window.
   ::SendMessageW(window_->chkAgreeWithLicense, BM_SETCHECK, BST_UNCHECKED, 0);
@@ -400,6 +449,130 @@ TEST_F(WizardWindowTest, ThePromotionTakesTheTopAreaUntilItStops) {
   }
   window_->StopPromotion();
   EXPECT_EQ(window_->ActiveTopPage(), TTopPage::kMain);
+}
+
+// The operation runs inside the key that started it, and its waits handle
+// the window's messages: the focus follows each page, so Tab reaches the
+// visible Cancel and no key (Tab, Tab, Enter; Enter again) presses a start
+// button left on a hidden page. One link request, one download.
+TEST_F(WizardWindowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
+  Make();
+  TStallingSetupHost host;
+  int requests = 0;
+  std::vector<HWND> focusDuringRequest;
+  std::vector<HWND> focusDuringDownload;
+  std::size_t downloadThreads = 0;
+  // On the download page, from inside the download's wait.
+  auto onDownloadPage = [&] {
+    ASSERT_TRUE(
+        PumpUntil([&] { return host.requests > 0 && window_->ActiveBottomPage() == TBottomPage::kProgress; }));
+    Type(VK_TAB);
+    focusDuringDownload.push_back(::GetFocus());
+    Type(VK_TAB);
+    focusDuringDownload.push_back(::GetFocus());
+    for (int press = 0; press < 2; ++press) {
+      // Enter on the focused Cancel asks (what the user sees of that is
+      // TheCancelHookActsAfterTheConfirmationOnRealInput's); No goes on.
+      TAnswer no(IDNO);
+      Type(VK_RETURN);
+    }
+    EXPECT_FALSE(window_->CancelPressed());
+    downloadThreads = mi::test::ThreadNames().count("mi-download");
+    TAnswer yes(IDYES);
+    ::SendMessageW(window_->btCancel, BM_CLICK, 0, 0);
+  };
+  window_->request = [&](bool& failed, std::string& reply) {
+    ++requests;
+    // On the link request's pages, as the request shows them, from inside
+    // its wait.
+    window_->ShowPage(mi::app::TWizardPage::kProgressHeader);
+    window_->ShowPage(mi::app::TWizardPage::kMarquee);
+    focusDuringRequest.push_back(::GetFocus());
+    Type(VK_TAB);
+    Type(VK_TAB);
+    Type(VK_RETURN);
+    Type(VK_RETURN);
+    focusDuringRequest.push_back(::GetFocus());
+    reply = "success||" + host.Url();
+    Loop().Post(onDownloadPage);
+  };
+  Tick(window_->chkAgreeWithLicense);
+  Tick(window_->chkAgreeWithLevelAgreement);
+  // Enter on a ticked box proceeds.
+  ::SetFocus(window_->chkAgreeWithLevelAgreement);
+  Type(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return !exits_.empty(); })) << "the confirmed cancel ends the program";
+
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(host.requests, 1);
+  EXPECT_EQ(downloadThreads, 1u);
+  // The link request's page has no tab stop: the window keeps the focus.
+  EXPECT_EQ(focusDuringRequest, (std::vector<HWND>{window_->Handle(), window_->Handle()}));
+  EXPECT_EQ(focusDuringDownload, (std::vector<HWND>{window_->btCancel, window_->btCancel}));
+}
+
+// Without a mouse: Escape asks the exit question on every page, Enter with
+// the focus on no control presses the page's default button, Tab goes round
+// the visible tab stops only.
+TEST_F(WizardWindowTest, EveryPageAnswersTheKeyboard) {
+  Make({"/update", "ftp://127.0.0.1/setup.exe", "2.8", "0"});
+  for (TBottomPage page : {TBottomPage::kUpdateBottom, TBottomPage::kInput, TBottomPage::kProgress,
+                           TBottomPage::kMarquee}) {
+    SCOPED_TRACE(static_cast<int>(page));
+    window_->ShowBottomPage(page);
+    TAnswer answer(IDNO);
+    Type(VK_ESCAPE);
+    EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
+    EXPECT_EQ(answer.Boxes(), (Seen{{L"Confirm", Wide(mi::app::kExitQuestion)}}));
+  }
+  EXPECT_TRUE(exits_.empty());
+
+  // The update page: neither button is a tab stop; Enter installs.
+  window_->ShowBottomPage(TBottomPage::kUpdateBottom);
+  EXPECT_EQ(::GetFocus(), window_->Handle());
+  Type(VK_TAB);
+  EXPECT_EQ(::GetFocus(), window_->Handle());
+  TAnswer answer(IDOK);
+  Type(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return !answer.Boxes().empty(); }));
+  ASSERT_EQ(answer.Boxes().size(), 1u);
+  EXPECT_NE(answer.Boxes()[0].text.find(L"not an http or https address"), std::wstring::npos)
+      << "Install ran and refused the address";
+
+  // The agreement page: Tab goes round its three stops.
+  window_->ShowBottomPage(TBottomPage::kInput);
+  EXPECT_EQ(::GetFocus(), window_->chkAgreeWithLicense);
+  std::vector<HWND> round;
+  for (int i = 0; i < 3; ++i) {
+    Type(VK_TAB);
+    round.push_back(::GetFocus());
+  }
+  EXPECT_EQ(round, (std::vector<HWND>{window_->chkAgreeWithLevelAgreement, window_->btDownload,
+                                      window_->chkAgreeWithLicense}));
+}
+
+// A box without a caption draws no focus mark of its own: its label shows
+// one while the box has the focus.
+TEST_F(WizardWindowTest, TheFocusedBoxIsMarkedAtItsLabel) {
+  Make();
+  auto marked = [](HWND label) {
+    ::RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // The dotted line: one of two neighbouring pixels of its top edge.
+    HDC dc = ::GetDC(label);
+    const bool drawn = ::GetPixel(dc, 0, 0) != ::GetSysColor(COLOR_BTNFACE) ||
+                       ::GetPixel(dc, 1, 0) != ::GetSysColor(COLOR_BTNFACE);
+    ::ReleaseDC(label, dc);
+    return drawn;
+  };
+  ::SetFocus(window_->chkAgreeWithLicense);
+  Type(VK_TAB);
+  ASSERT_EQ(::GetFocus(), window_->chkAgreeWithLevelAgreement);
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_TRUE(marked(window_->lblServiceLevelAgreement));
+  EXPECT_FALSE(marked(window_->lblLicenseAgreement));
+  Type(VK_TAB);
+  Pump(std::chrono::milliseconds(100));
+  EXPECT_FALSE(marked(window_->lblServiceLevelAgreement)) << "the focus is on Proceed";
 }
 
 }  // namespace

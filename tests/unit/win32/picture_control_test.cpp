@@ -95,21 +95,31 @@ TEST_F(PictureControlTest, PixelsAreBlendedOnTheParentsBackground) {
   }
 }
 
-TEST_F(PictureControlTest, ThePictureFillsTheControlAtEverySize) {
+// A 2 x 1 picture (red, blue): at its own size (scaled for the DPI) and
+// centred, smaller in proportion where it does not fit, never stretched.
+TEST_F(PictureControlTest, ThePictureIsCentredInProportion) {
   mi::app::TPictureControl control(parent_.Handle(), 0, 0, 40, 20);
   control.SetPicture(Picture(2, 1, {0xff0000ff, 0x0000ffff}));
-  EXPECT_TRUE(Near(ShownAt(control, 0, 0), RGB(255, 0, 0)));
-  EXPECT_TRUE(Near(ShownAt(control, 39, 19), RGB(0, 0, 255)));
-
-  // Larger (the view scales it for the display's DPI) and smaller.
-  for (const SIZE size : {SIZE{90, 45}, SIZE{1, 1}}) {
-    control.Move(5, 5, size.cx, size.cy);
-    RECT client;
-    ::GetClientRect(control.Handle(), &client);
-    EXPECT_EQ(client.right, size.cx);
-    EXPECT_TRUE(Near(ShownAt(control, 0, 0), size.cx == 1 ? RGB(128, 0, 128) : RGB(255, 0, 0))) << size.cx;
-    EXPECT_TRUE(Near(ShownAt(control, size.cx - 1, size.cy - 1), size.cx == 1 ? RGB(128, 0, 128) : RGB(0, 0, 255)))
-        << size.cx;
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255), purple = RGB(128, 0, 128);
+  const struct {
+    const char* what;
+    SIZE size;
+    int dpi;
+    std::vector<std::pair<POINT, COLORREF>> shown;
+  } cases[] = {
+      {"own size", {40, 20}, 96, {{{19, 9}, red}, {{20, 9}, blue}, {{18, 9}, kParentColour}, {{21, 9}, kParentColour},
+                                  {{19, 10}, kParentColour}}},
+      {"twice the DPI", {40, 20}, 192, {{{18, 9}, red}, {{21, 10}, blue}, {{17, 9}, kParentColour},
+                                        {{22, 10}, kParentColour}, {{19, 11}, kParentColour}}},
+      {"too narrow", {1, 8}, 96, {{{0, 3}, purple}, {{0, 2}, kParentColour}, {{0, 4}, kParentColour}}},
+  };
+  for (const auto& c : cases) {
+    control.SetDpi(c.dpi);
+    control.Move(5, 5, c.size.cx, c.size.cy);
+    for (const auto& [at, expected] : c.shown) {
+      const COLORREF shown = ShownAt(control, at.x, at.y);
+      EXPECT_TRUE(Near(shown, expected)) << c.what << " at " << at.x << "," << at.y << ": " << Text(shown);
+    }
   }
 }
 
