@@ -331,7 +331,8 @@ TEST_F(WizardWindowTest, ProceedHintsAtTheFirstUntickedBoxOnly) {
     ::SendMessageW(window_->chkAgreeWithLevelAgreement, BM_SETCHECK, c.serviceLevel ? BST_CHECKED : BST_UNCHECKED,
                    0);
     PostClick(window_->btDownload);
-    EXPECT_TRUE(window_->Hint().IsShowing());
+    // Under wine the first balloon may come after the click's pause: wait for it.
+    EXPECT_TRUE(PumpUntil([&] { return window_->Hint().IsShowing(); }));
     EXPECT_EQ(window_->Hint().Anchor(), (*window_).*c.anchor);
     EXPECT_EQ(window_->Hint().Text(), c.hint);
     EXPECT_EQ(window_->ActiveBottomPage(), TBottomPage::kInput);
