@@ -64,7 +64,9 @@ TEST_F(CodeSignatureTest, AcceptsOnlyTheExpectedSignerUnderTheAnchor) {
   std::string flipped = good;
   flipped[1000] ^= 0x01;
   std::string shortTrailer = good;
-  shortTrailer.erase(TrailerStart(good), 1);
+  // Its id type goes: with the first byte gone instead, a signature that ends
+  // in 0 (one build in 256) read as a trailer again, shifted.
+  shortTrailer.erase(TrailerStart(good) + 2, 1);
   std::string lengthBeyond = good;
   lengthBeyond.replace(TrailerStart(good) + 8, 4, "\x7F\xFF\xFF\x00", 4);
   std::string lengthPlusOne = good;  // the DER then starts one byte early
