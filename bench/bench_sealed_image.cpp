@@ -1,6 +1,7 @@
 // The cost of running a setup from a sealed memory copy: time to copy a
 // large signed setup into memory beside the signature check itself, and the
-// memory the copy holds. Run by hand: bench/run-bench.sh sealed [MB].
+// memory the copy holds. Run by hand: bench/run-bench.sh sealed [MB], or
+//   bench_sealed_image [MB [SIGN-SCRIPT]]   (default: tools/sign-setup.sh of the current folder)
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -13,7 +14,6 @@
 
 #include "platform/code_signature.h"
 #include "platform/sealed_image.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ void Run(const std::string& command) {
 
 int main(int argc, char** argv) {
   const long megabytes = argc > 1 ? std::atol(argv[1]) : 300;
+  const std::string signScript = argc > 2 ? argv[2] : "tools/sign-setup.sh";
   char pattern[] = "/tmp/bench-sealed-XXXXXX";
   const std::string dir = ::mkdtemp(pattern);
   const std::string cn = "Bench Code Signing";
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
       content << block;
     }
   }
-  Run("bash " MI_SIGN_SETUP_SCRIPT " " + dir + "/setup " + dir + "/signed " + dir + "/c.pem " + dir + "/k.pem");
+  Run("bash '" + signScript + "' " + dir + "/setup " + dir + "/signed " + dir + "/c.pem " + dir + "/k.pem");
   const mi::platform::TSignaturePolicy policy{ReadAll(dir + "/c.pem"), cn, ""};
 
   // Warm the page cache as a download that just ended leaves it.

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = sealed ]; then
   scripts/build.sh demo --target bench_sealed_image
-  exec build/demo/bench/bench_sealed_image "${2:-300}"
+  exec build/demo/bench/bench_sealed_image "${2:-300}" tools/sign-setup.sh
 fi
 if [ "${1:-}" = windows ]; then
   shift

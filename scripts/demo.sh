@@ -55,6 +55,9 @@ done
 echo "demo: $(head -n1 "$services_out")"
 
 if [ -n "$windows" ]; then
+  # The installer demo-app.exe starts when asked to look for updates.
+  installer=$PWD/build/windows/mini-installer.exe
+  export MI_DEMO_INSTALLER="Z:${installer//\//\\}"
   # The build folder's own wine prefix; the demo programs keep their logs
   # and the installed application in a folder both sides can read.
   prefix=$PWD/build/windows/wineprefix
@@ -80,6 +83,8 @@ if [ -n "$windows" ]; then
   exit
 fi
 
+# The installer demo-app starts when asked to look for updates.
+export MI_DEMO_INSTALLER=$PWD/$bin/mini-installer
 if [ "${1:-}" != "update" ]; then
   "${DEMO_INSTALLER:-$bin/mini-installer}" "$@"
   exit

@@ -42,6 +42,14 @@ inline std::filesystem::path DemoDataFolder() {
 #endif
 }
 
+// The installer the application starts when no --installer names one:
+// $MI_DEMO_INSTALLER, set by scripts/demo.sh. Not built in, so that the
+// program compiles the same in every checkout (and the compiler cache holds it).
+inline std::string DemoInstallerFromEnvironment() {
+  const char* installer = std::getenv("MI_DEMO_INSTALLER");
+  return installer ? installer : "";
+}
+
 inline std::filesystem::path DemoInstallFolder() {
   return (DemoDataFolder() / kDemoInstallSubfolder).make_preferred();
 }

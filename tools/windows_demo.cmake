@@ -2,15 +2,14 @@
 # both signed by the demo code-signing key. maker-services and cobrand stay
 # Linux programs: the first serves the Windows installer over localhost.
 
-# Under wine a Linux path is reached through drive Z:.
-string(REPLACE "/" "\\\\" demo_installer "Z:${CMAKE_BINARY_DIR}/mini-installer.exe")
 # TLS under wine checks the name, which an address does not carry.
 string(REPLACE "127.0.0.1" "localhost" service_host "${MI_SERVICE_HOST}")
 add_executable(demo-app WIN32 demo-app/win32/main.cpp)
 target_link_libraries(demo-app PRIVATE mi_core)
 target_link_options(demo-app PRIVATE -municode)
+# The installer comes from --installer or the environment (tools/demo_product.h).
 set_source_files_properties(demo-app/win32/main.cpp PROPERTIES COMPILE_DEFINITIONS
-  "MI_DEMO_INSTALLER=\"${demo_installer}\";MI_DEMO_SETUP_ADDRESS=\"https://${service_host}/download/merquill-setup.exe\"")
+  "MI_DEMO_SETUP_ADDRESS=\"https://${service_host}/download/merquill-setup.exe\"")
 
 # Signs a program with the demo key: mi_sign_demo_program(<target> <signed file>).
 function(mi_sign_demo_program target signed)

@@ -11,8 +11,10 @@
 #include <optional>
 #include <thread>
 
+#include "built_programs.h"
 #include "child_process.h"
 #include "screen_pixels.h"
+#include "services_log.h"
 #include "shown_window.h"
 #include "cobranding/cobranding_block.h"
 #include "cobranding/installer_cobranding.h"
@@ -20,23 +22,15 @@
 #include "support/file_text.h"
 #include "platform/png_decoder.h"
 #include "platform/resources.h"
-#include "mi/test_paths.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using mi::test::Count;
+using mi::test::PartnerLogo;
 using mi::test::ReadWholeFile;
 using mi::test::TChildProcess;
-
-const std::string kInstaller = MI_BUILD_DIR "/mini-installer";
-const std::string kPartnerLogo = MI_SOURCE_DIR "/tests/fixtures/partner-logo.png";
-
-int Count(const std::string& text, std::string_view part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -50,14 +44,14 @@ class CobrandTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   std::optional<int> Cobrand(std::vector<std::string> args) {
-    args.insert(args.begin(), MI_BUILD_DIR "/tools/cobrand/cobrand");
+    args.insert(args.begin(), mi::test::CobrandProgram());
     TChildProcess tool(args, {}, TChildProcess::TOutput::StdoutAndStderr);
     return tool.Wait(30s);
   }
   std::optional<int> Brand(const std::string& input, const std::string& output, const std::string& name,
                            const std::string& id = "acme-7") {
     return Cobrand({"--company-name", name, "--cobrand-id", id, "--company-url", "https://acme.example/?a=1&b=<2>",
-                    "--logo", kPartnerLogo, input, output});
+                    "--logo", PartnerLogo(), input, output});
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -65,22 +59,22 @@ class CobrandTest : public ::testing::Test {
 };
 
 TEST_F(CobrandTest, BrandsACopyAndReplacesAnEarlierBlock) {
-  const std::string original = ReadWholeFile(kInstaller);
+  const std::string original = ReadWholeFile(mi::test::InstallerProgram());
   ASSERT_FALSE(original.empty());
-  ASSERT_EQ(Brand(kInstaller, Path("first"), "Acme & Co"), 0);
+  ASSERT_EQ(Brand(mi::test::InstallerProgram(), Path("first"), "Acme & Co"), 0);
   ASSERT_EQ(Brand(Path("first"), Path("second"), "Beta <Ltd>", "beta-9"), 0);
-  EXPECT_EQ(ReadWholeFile(kInstaller), original) << "the input is never changed";
+  EXPECT_EQ(ReadWholeFile(mi::test::InstallerProgram()), original) << "the input is never changed";
 
   mi::cobranding::TInstallerCobranding branded(Path("second"));
   EXPECT_TRUE(branded.IsExist());
   EXPECT_EQ(branded.CompanyName(), "Beta <Ltd>");
   EXPECT_EQ(branded.CobranderId(), "beta-9");
   EXPECT_EQ(branded.CompanyUrl(), "https://acme.example/?a=1&b=<2>");
-  EXPECT_EQ(branded.AboutLogo(), ReadWholeFile(kPartnerLogo));
+  EXPECT_EQ(branded.AboutLogo(), ReadWholeFile(PartnerLogo()));
   const std::string second = ReadWholeFile(Path("second"));
-  EXPECT_EQ(Count(second, mi::cobranding::CobrandingMarker()), 2) << "one block, not two";
+  EXPECT_EQ(Count(second, std::string(mi::cobranding::CobrandingMarker())), 2) << "one block, not two";
   EXPECT_EQ(second.substr(0, original.size()), original) << "the program as built comes first";
-  EXPECT_TRUE(fs::status(Path("second")).permissions() == fs::status(kInstaller).permissions());
+  EXPECT_TRUE(fs::status(Path("second")).permissions() == fs::status(mi::test::InstallerProgram()).permissions());
 }
 
 TEST_F(CobrandTest, RefusesWhatWouldNotMakeAWorkingCopy) {
@@ -90,14 +84,14 @@ TEST_F(CobrandTest, RefusesWhatWouldNotMakeAWorkingCopy) {
     const char* name;
     std::vector<std::string> args;
   } cases[] = {
-      {"marker in the name", {"--company-name", "x" + marker, "--cobrand-id", "i", kInstaller, Path("out")}},
+      {"marker in the name", {"--company-name", "x" + marker, "--cobrand-id", "i", mi::test::InstallerProgram(), Path("out")}},
       {"marker in the address",
-       {"--company-name", "n", "--cobrand-id", "i", "--company-url", marker, kInstaller, Path("out")}},
-      {"no identifier", {"--company-name", "n", kInstaller, Path("out")}},
-      {"control character", {"--company-name", "a\x01" "b", "--cobrand-id", "i", kInstaller, Path("out")}},
+       {"--company-name", "n", "--cobrand-id", "i", "--company-url", marker, mi::test::InstallerProgram(), Path("out")}},
+      {"no identifier", {"--company-name", "n", mi::test::InstallerProgram(), Path("out")}},
+      {"control character", {"--company-name", "a\x01" "b", "--cobrand-id", "i", mi::test::InstallerProgram(), Path("out")}},
       {"logo that is no PNG",
-       {"--company-name", "n", "--cobrand-id", "i", "--logo", Path("not-a-logo.png"), kInstaller, Path("out")}},
-      {"missing logo", {"--company-name", "n", "--cobrand-id", "i", "--logo", Path("none.png"), kInstaller, Path("out")}},
+       {"--company-name", "n", "--cobrand-id", "i", "--logo", Path("not-a-logo.png"), mi::test::InstallerProgram(), Path("out")}},
+      {"missing logo", {"--company-name", "n", "--cobrand-id", "i", "--logo", Path("none.png"), mi::test::InstallerProgram(), Path("out")}},
       {"missing input", {"--company-name", "n", "--cobrand-id", "i", Path("none"), Path("out")}},
   };
   for (const auto& tc : cases) {
@@ -105,7 +99,7 @@ TEST_F(CobrandTest, RefusesWhatWouldNotMakeAWorkingCopy) {
     EXPECT_FALSE(fs::exists(Path("out"))) << tc.name;
   }
 
-  fs::copy_file(kInstaller, Path("input"));
+  fs::copy_file(mi::test::InstallerProgram(), Path("input"));
   fs::create_symlink(Path("input"), Path("link"));
   const std::string before = ReadWholeFile(Path("input"));
   EXPECT_EQ(Brand(Path("input"), Path("input"), "n"), 1) << "output over the input";
@@ -115,7 +109,7 @@ TEST_F(CobrandTest, RefusesWhatWouldNotMakeAWorkingCopy) {
 
 // The branded copy is still a whole program: its ELF notes read as before.
 TEST_F(CobrandTest, BrandedCopyKeepsItsNotes) {
-  ASSERT_EQ(Brand(kInstaller, Path("branded"), "Acme"), 0);
+  ASSERT_EQ(Brand(mi::test::InstallerProgram(), Path("branded"), "Acme"), 0);
   auto notes = [](const std::string& file) {
     TChildProcess readelf({"/usr/bin/readelf", "--notes", "--wide", file});
     std::string text;
@@ -123,7 +117,7 @@ TEST_F(CobrandTest, BrandedCopyKeepsItsNotes) {
     EXPECT_EQ(readelf.Wait(10s), 0);
     return text;
   };
-  const std::string original = notes(kInstaller);
+  const std::string original = notes(mi::test::InstallerProgram());
   EXPECT_NE(original.find("NT_GNU_BUILD_ID"), std::string::npos) << original;
   EXPECT_EQ(notes(Path("branded")), original);
 }
@@ -132,8 +126,8 @@ TEST_F(CobrandTest, BrandedCopyKeepsItsNotes) {
 // without a block. The agreement page's logo is 106 x 106 at (50, 15).
 TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
-  ASSERT_EQ(Brand(kInstaller, Path("branded-installer"), "Acme"), 0);
-  const auto partner = mi::platform::DecodePng(ReadWholeFile(kPartnerLogo));
+  ASSERT_EQ(Brand(mi::test::InstallerProgram(), Path("branded-installer"), "Acme"), 0);
+  const auto partner = mi::platform::DecodePng(ReadWholeFile(PartnerLogo()));
   const auto welcome = mi::platform::DecodePng(*mi::platform::FindResource("WELCOME"));
   ASSERT_TRUE(partner && welcome);
 
@@ -141,7 +135,7 @@ TEST_F(CobrandTest, BrandedInstallerShowsThePartnerLogo) {
     const char* name;
     std::string program;
     const mi::platform::TRgbaPicture& shows;
-  } cases[] = {{"branded", Path("branded-installer"), *partner}, {"unbranded", kInstaller, *welcome}};
+  } cases[] = {{"branded", Path("branded-installer"), *partner}, {"unbranded", mi::test::InstallerProgram(), *welcome}};
   for (const auto& tc : cases) {
     fs::create_directories(dir_ / "tmp");
     TChildProcess installer({tc.program}, {"HOME=" + dir_.string(), "TMPDIR=" + (dir_ / "tmp").string()},

@@ -6,11 +6,11 @@
 #include <sstream>
 #include <thread>
 
+#include "built_programs.h"
 #include "child_process.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
 #include "platform/window_message.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class DemoAppTest : public ::testing::Test {
 
   // Starts demo-app and returns its X11 window id, 0 when it did not show.
   unsigned long Start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), MI_BUILD_DIR "/tools/demo-app/demo-app");
+    args.insert(args.begin(), mi::test::DemoAppProgram());
     app_.emplace(args, std::vector<std::string>{"XDG_DATA_HOME=" + data_.string()});
     auto line = app_->ReadLine(20s);
     unsigned long id = 0;

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "built_programs.h"
 #include "child_process.h"
 #include "support/file_text.h"
 #include "platform/registry.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class DemoSetupTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(data_); }
 
   std::optional<int> Run(std::vector<std::string> args, std::vector<std::string> env = {}) {
-    args.insert(args.begin(), MI_BUILD_DIR "/tools/demo-setup/demo-setup");
+    args.insert(args.begin(), mi::test::DemoSetupProgram());
     env.push_back("HOME=" + data_.string());
     env.push_back("XDG_DATA_HOME=");
     mi::test::TChildProcess setup(args, env);
@@ -52,7 +52,7 @@ TEST_F(DemoSetupTest, InstallsTheAppAndItsUninstallEntryAgainAndAgain) {
   struct stat status {};
   ASSERT_EQ(stat(exe.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0755u);
-  EXPECT_TRUE(ReadWholeFile(exe) == ReadWholeFile(MI_BUILD_DIR "/tools/demo-app/demo-app"));
+  EXPECT_TRUE(ReadWholeFile(exe) == ReadWholeFile(mi::test::DemoAppProgram()));
   EXPECT_EQ(std::distance(fs::directory_iterator(installFolder), fs::directory_iterator()), 1)
       << "a temporary file was left behind";
 

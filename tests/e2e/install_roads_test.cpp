@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "built_programs.h"
 #include "child_process.h"
 #include "services_log.h"
 #include "shown_window.h"
@@ -25,7 +26,6 @@
 #include "analytics/md5_hex.h"
 #include "mi/build_settings.h"
 #include "net/loopback_proxy.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -33,7 +33,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using mi::test::CollectQueries;
 using mi::test::Count;
+using mi::test::DemoSetupProgram;
 using mi::test::EventQuery;
+using mi::test::InstallerProgram;
+using mi::test::MakerServicesProgram;
 using mi::test::ReadWholeFile;
 using mi::test::ServicesHttpPort;
 using mi::test::TChildProcess;
@@ -77,7 +80,7 @@ class InstallRoadsTest : public ::testing::Test {
     tmp_ = home_ / "tmp \"dir";
     fs::create_directories(tmp_);
     // On the ports the installer's build settings name.
-    services_.emplace(std::vector<std::string>{MI_BUILD_DIR "/tools/maker-services/maker-services"});
+    services_.emplace(std::vector<std::string>{MakerServicesProgram()});
     auto ready = services_->ReadLine(10s);
     ASSERT_TRUE(ready && ready->rfind("maker-services ready", 0) == 0) << "maker-services did not start";
   }
@@ -120,7 +123,7 @@ class InstallRoadsTest : public ::testing::Test {
   }
 
   void StartInstaller(std::vector<std::string> params = {}, std::vector<std::string> environment = {}) {
-    params.insert(params.begin(), MI_BUILD_DIR "/mini-installer");
+    params.insert(params.begin(), InstallerProgram());
     // The given entries replace the fixture's of the same name.
     for (const auto& entry : Environment()) {
       const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -198,7 +201,7 @@ class InstallRoadsTest : public ::testing::Test {
   }
 
   void InstallDemoApp() {
-    TChildProcess setup({MI_BUILD_DIR "/tools/demo-setup/demo-setup", "/VERYSILENT"}, Environment());
+    TChildProcess setup({DemoSetupProgram(), "/VERYSILENT"}, Environment());
     ASSERT_EQ(setup.Wait(30s), 0);
   }
 
@@ -239,14 +242,14 @@ TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
 }
 
 TEST(ProgramVersion, VersionSwitchPrintsTheLongForm) {
-  EXPECT_EQ(RunTool({MI_BUILD_DIR "/mini-installer", "--version"}), "2.7.0 (Build: 41)");
+  EXPECT_EQ(RunTool({InstallerProgram(), "--version"}), "2.7.0 (Build: 41)");
 }
 
 // The window's start does not wait for the loader to map these: they are
 // opened when first used.
 TEST(ProgramStart, NeedsNoTransferXmlOrCryptoLibraryToStart) {
   EXPECT_EQ(RunTool({"/bin/sh", "-c",
-                     "readelf -d '" MI_BUILD_DIR "/mini-installer' | grep NEEDED | grep -cE 'curl|xml2|ssl|crypto'"}),
+                     "readelf -d '" + InstallerProgram() + "' | grep NEEDED | grep -cE 'curl|xml2|ssl|crypto'"}),
             "0");
 }
 
@@ -313,7 +316,7 @@ TEST_F(InstallRoadsTest, DownloadsThatCannotSucceedEndWithAWarning) {
 
   Control("/control/reset", {});
   installer_.emplace(std::vector<std::string>{"/bin/sh", "-c", "ulimit -f 16 && exec \"$0\"",
-                                              MI_BUILD_DIR "/mini-installer"},
+                                              InstallerProgram()},
                      Environment(), TChildProcess::TOutput::StdoutAndStderr);
   ProceedOnTheAgreementPage();
   EXPECT_TRUE(InstallerSays("The file could not be written: File too large"));
@@ -334,8 +337,8 @@ TEST_F(InstallRoadsTest, FailedSetupsAreReportedAndNothingIsLaunched) {
                           "-out", cert, "-days", "30", "-subj", std::string("/CN=") + mi::settings::kExpectedSigner,
                           "-addext", "extendedKeyUsage=codeSigning"});
   ASSERT_EQ(makeCert.Wait(60s), 0);
-  TChildProcess sign({"/bin/bash", MI_SOURCE_DIR "/tools/sign-setup.sh",
-                      MI_BUILD_DIR "/tools/demo-setup/demo-setup", forged, cert, key});
+  TChildProcess sign({"/bin/bash", mi::test::SignSetupScript(),
+                      DemoSetupProgram(), forged, cert, key});
   ASSERT_EQ(sign.Wait(60s), 0);
 
   Control("/control/download", {{"file", forged}});
@@ -397,7 +400,7 @@ TEST_F(InstallRoadsTest, KilledInstallersLeaveNoSetupFileAndTheirFolderGoesAtThe
 
   // One installer at a time: a second start ends at once, without a window
   // of its own and without touching the running one's folder.
-  TChildProcess second({MI_BUILD_DIR "/mini-installer"}, Environment());
+  TChildProcess second({InstallerProgram()}, Environment());
   EXPECT_EQ(second.Wait(30s), 0);
   EXPECT_EQ(CountWindows(kNormalTitle), 1);
   EXPECT_TRUE(fs::exists(folder)) << "a running installer's folder was taken";
@@ -405,7 +408,7 @@ TEST_F(InstallRoadsTest, KilledInstallersLeaveNoSetupFileAndTheirFolderGoesAtThe
   // Ended by a signal, the first installer cleans nothing up.
   installer_.reset();
   EXPECT_TRUE(SetupFiles().empty());
-  TChildProcess third({MI_BUILD_DIR "/mini-installer"}, Environment());
+  TChildProcess third({InstallerProgram()}, Environment());
   EXPECT_TRUE(Eventually([&] { return !fs::exists(folder); })) << "the ended installer's folder is left";
 }
 
@@ -461,7 +464,7 @@ TEST_F(InstallRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
   // Slow to close: the setup must wait for its window to go.
   std::vector<std::string> env = Environment();
   env.push_back("DEMO_APP_CLOSE_DELAY_MS=3000");
-  TChildProcess running({app.string(), "--update-now", "--installer", MI_BUILD_DIR "/mini-installer"}, env);
+  TChildProcess running({app.string(), "--update-now", "--installer", InstallerProgram()}, env);
   const unsigned long updatePage = FindWindow(kUpdateTitle);
   ASSERT_NE(updatePage, 0u) << "the update page did not show";
   ClickAt(updatePage, kUpdateInstall);
@@ -493,7 +496,7 @@ TEST_F(InstallRoadsTest, FailedUpdatesLeaveTheApplicationRunning) {
     const char* warning;
   } cases[] = {
       {"download fails", (home_ / "no such setup").string(), "warning: If you are using some antivirus"},
-      {"check fails", MI_BUILD_DIR "/tools/demo-setup/demo-setup", "warning: The downloaded setup failed verification"},
+      {"check fails", DemoSetupProgram(), "warning: The downloaded setup failed verification"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "built_programs.h"
 #include "child_process.h"
 #include "mi/build_settings.h"
 #include "platform/plain_ui_loop.h"
@@ -18,7 +19,6 @@
 #include "promo/adds_downloader.h"
 #include "support/file_text.h"
 #include "support/ui_wait.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class MakerServicesTest : public ::testing::Test {
     for (int i = 0; i < 300'000; ++i) setup_ += static_cast<char>(i * 7 % 251);
     std::ofstream(folder_ / "setup.bin", std::ios::binary) << setup_;
     services_.emplace(std::vector<std::string>{
-        MI_BUILD_DIR "/tools/maker-services/maker-services", "--https-port", "0", "--http-port", "0",
+        mi::test::MakerServicesProgram(), "--https-port", "0", "--http-port", "0",
         "--setup-file", (folder_ / "setup.bin").string()});
     auto ready = services_->ReadLine(10s);
     ASSERT_TRUE(ready) << "maker-services did not start";
@@ -167,7 +167,7 @@ TEST_F(MakerServicesTest, AdServerModesAsTheInstallerFetchesThem) {
   // A banner's pixels as the fetch decodes them.
   auto banner = [](const char* name) {
     return mi::platform::DecodePng(
-               mi::test::ReadWholeFile(std::string(MI_SOURCE_DIR "/tools/maker-services/banners/") + name))
+               mi::test::ReadWholeFile(mi::test::SourceDir() + "/tools/maker-services/banners/" + name))
         ->rgba;
   };
   struct {

@@ -31,7 +31,7 @@
 #include "recording_view.h"
 #include "support/stderr_capture.h"
 #include "support/scratch_dir.h"
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 #include "thread_names.h"
 
 namespace mi::test {
@@ -60,7 +60,8 @@ const std::string kDeclined =
 // the product's entry is in the user's own part of the real registry.
 const std::string kProductExe = "product.exe";
 const std::string kRegistryRoot = "HKEY_CURRENT_USER";
-std::string SetupProgram(const std::string& name) { return ReadWholeFile(std::string(MI_FLOW_SETUPS "/") + name); }
+std::string SetupPath(const std::string& name) { return BuildDir() + "/tests/flows/setups/" + name; }
+std::string SetupProgram(const std::string& name) { return ReadWholeFile(SetupPath(name)); }
 #else
 constexpr const char* kSigner = "Vantrelle Test Code Signing";
 const std::string kProductExe = "product";
@@ -93,7 +94,7 @@ class InstallSequenceTest : public testing::Test {
     });
     std::filesystem::create_directories(platform::Utf8Path(ProductFolder()));
 #ifdef _WIN32
-    std::filesystem::copy_file(MI_FLOW_SETUPS "/signed-flow_program_exit0.exe",
+    std::filesystem::copy_file(SetupPath("signed-flow_program_exit0.exe"),
                                platform::Utf8Path(ProductFolder() + "/" + kProductExe),
                                std::filesystem::copy_options::overwrite_existing);
     // The 32-bit view: where a 32-bit setup writes its entry, and where the sequence looks.
@@ -161,14 +162,14 @@ class InstallSequenceTest : public testing::Test {
     const std::string in = Path("setup.sh"), out = Path("setup.signed");
     WriteWholeFile(in, "#!/bin/sh\necho \"$*\" > '" + Path("setup-args") + "'\npwd > '" + Path("setup-folder") +
                            "'\nexit " + std::to_string(exitCode) + "\n");
-    Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + in + "' '" + out + "' '" + Path("pki/good.pem") + "' '" +
+    Run(std::string("'") + SignSetupScript() + "' '" + in + "' '" + out + "' '" + Path("pki/good.pem") + "' '" +
         Path("pki/good.key") + "'");
     return ReadWholeFile(out);
   }
   // Making keys takes seconds: only the cases that check signatures wait for it.
   static void MakePki() {
     if (std::filesystem::exists(Path("pki/good.pem"))) return;
-    Run(std::string("bash '") + MI_SIGNING_PKI_SCRIPT + "' '" + Path("pki") + "' '" + kSigner + "'");
+    Run(std::string("bash '") + SigningPkiScript() + "' '" + Path("pki") + "' '" + kSigner + "'");
   }
   static platform::TSignaturePolicy TrustedSigner() {
     MakePki();

@@ -14,12 +14,11 @@
 #include "platform/wx/wx_picture.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 
 namespace mi::test {
 namespace {
 
-const std::string kPartnerPng = ReadWholeFile(MI_FIXTURES_DIR "/partner-logo.png");
 const std::string kWelcomePng(*platform::FindResource("WELCOME"));
 
 bool SamePixels(const wxBitmap& shown, const std::string& png) {
@@ -40,18 +39,19 @@ std::string ProgramWithBlock(const std::string& name, const std::string& id, con
 }
 
 TEST(LogoPicture, PartnerLogoOnlyWhenTheBlockHasOneThatDecodes) {
-  ASSERT_FALSE(kPartnerPng.empty());
+  const std::string partnerPng = ReadWholeFile(FixturesDir() + "/partner-logo.png");
+  ASSERT_FALSE(partnerPng.empty());
   struct {
     const char* name;
     std::string file;
     const std::string& shows;
   } cases[] = {
       {"no block", std::string(3000, 'P'), kWelcomePng},
-      {"block with a logo", ProgramWithBlock("Acme", "acme-7", kPartnerPng), kPartnerPng},
-      {"block without an identifier", ProgramWithBlock("Acme", "", kPartnerPng), kWelcomePng},
+      {"block with a logo", ProgramWithBlock("Acme", "acme-7", partnerPng), partnerPng},
+      {"block without an identifier", ProgramWithBlock("Acme", "", partnerPng), kWelcomePng},
       {"block with an empty logo", ProgramWithBlock("Acme", "acme-7", ""), kWelcomePng},
       {"logo that is no PNG", ProgramWithBlock("Acme", "acme-7", "GIF89a not a png"), kWelcomePng},
-      {"logo cut short", ProgramWithBlock("Acme", "acme-7", kPartnerPng.substr(0, kPartnerPng.size() / 2)),
+      {"logo cut short", ProgramWithBlock("Acme", "acme-7", partnerPng.substr(0, partnerPng.size() / 2)),
        kWelcomePng},
   };
   TScratchDir dir("logo");

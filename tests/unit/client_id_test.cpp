@@ -16,7 +16,7 @@
 #include "platform/early_work.h"
 #include "platform/process.h"
 #include "support/scratch_dir.h"
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 
 namespace mi::analytics {
 namespace {
@@ -84,17 +84,19 @@ TEST(HardwareIdPrefetch, EarlyAndLateComputationsAgree) {
   EXPECT_THROW(TakeHardwareIdText(), std::future_error);
 }
 
+std::string HardwareIdProbe() { return test::BuildDir() + "/tests/unit/hardware_id_probe"; }
+
 TEST(HardwareId, SameForRootAndAnOrdinaryUser) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the probe as another user";
   const std::string id = MD5Hex(GetHardwareIdText());
-  const auto asRoot = platform::RunProcessAndWait({MI_HARDWARE_ID_PROBE, id});
+  const auto asRoot = platform::RunProcessAndWait({HardwareIdProbe(), id});
   ASSERT_TRUE(asRoot) << asRoot.ErrorText();
   EXPECT_EQ(asRoot->Ok() ? **asRoot : -1, 0);
   // The build folder may lie where nobody cannot reach it: run a copy from
   // a folder every user may enter.
   test::TScratchDir dir("probe");
   const std::string probe = dir.Path() + "/hardware_id_probe";
-  std::filesystem::copy_file(MI_HARDWARE_ID_PROBE, probe);
+  std::filesystem::copy_file(HardwareIdProbe(), probe);
   std::filesystem::permissions(dir.Path(), std::filesystem::perms(0755));
   std::filesystem::permissions(probe, std::filesystem::perms(0755));
   // nobody: no groups, no capabilities, nothing root may read alone.

@@ -12,7 +12,6 @@
 #include "mi/build_settings.h"
 #include "platform/code_signature.h"
 #include "platform/signature_trailer.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -149,7 +148,7 @@ TEST_F(CodeSignatureTest, TheBuildsOwnSignerPassesTheBuildsPolicy) {
   if (*mi::settings::kExpectedSigner == '\0') GTEST_SKIP() << "this build names no signer";
   const std::string pki = mi::settings::kDemoPkiDir;
   const std::string out = Path("demo-signed.exe");
-  Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + Path("content.bin") + "' '" + out + "' '" + pki +
+  Run("'" + mi::test::SignSetupScript() + "' '" + Path("content.bin") + "' '" + out + "' '" + pki +
       "/codesign-signer.pem' '" + pki + "/codesign-signer.key' --no-certs");
   auto verdict = VerifyCodeSignature(out);
   EXPECT_TRUE(verdict) << verdict.ErrorText();

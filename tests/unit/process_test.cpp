@@ -14,7 +14,7 @@
 #include "support/scratch_dir.h"
 #include "platform/process.h"
 #include "thread_names.h"
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directory(dir_ / "dir with space");
-    std::filesystem::copy_file(MI_PROCESS_PROBE, probe_);
+    std::filesystem::copy_file(mi::test::BuildDir() + "/tests/unit/process_probe", probe_);
   }
 
   std::vector<std::string> Argv(const std::string& exitCode, std::vector<std::string> extra = {}) const {

@@ -16,7 +16,6 @@
 #include "platform/process.h"
 #include "platform/sealed_image.h"
 #include "platform/signature_trailer.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -38,6 +37,8 @@ constexpr const char* kSelfExtractor =
     "exit 0\n";
 
 using SealedImageTest = mi::test::TSigningPkiTest;
+
+std::string ProcessProbe() { return mi::test::BuildDir() + "/tests/unit/process_probe"; }
 
 // The signed file with an unsigned attribute added to its signer: bytes the
 // signature does not cover, which the check therefore cannot notice.
@@ -89,7 +90,7 @@ TEST_F(SealedImageTest, OnlyTheSignedContentRunsNotWhatTheSignatureBlockCarries)
 
 TEST_F(SealedImageTest, WhatRunsIsWhatWasCheckedWhateverHappensToTheFile) {
   const std::string setup = Path("probe signed");
-  Sign(MI_PROCESS_PROBE, setup);
+  Sign(ProcessProbe(), setup);
   auto loaded = TSealedImage::Load(setup);
   ASSERT_TRUE(loaded) << loaded.ErrorText();
   TSealedImage& image = *loaded;
@@ -117,7 +118,7 @@ TEST_F(SealedImageTest, WhatRunsIsWhatWasCheckedWhateverHappensToTheFile) {
 
 TEST_F(SealedImageTest, NothingRunsUnlessTheCheckPassed) {
   const std::string setup = Path("probe flipped");
-  Sign(MI_PROCESS_PROBE, setup);
+  Sign(ProcessProbe(), setup);
   std::string bytes = ReadWholeFile(setup);
   bytes[100] ^= 1;
   WriteWholeFile(setup, bytes);

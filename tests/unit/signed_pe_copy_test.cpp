@@ -14,7 +14,7 @@ using mi::test::WriteWholeFile;
 
 // tiny-program.exe: `int start(void) { return 0; }` built by
 // x86_64-w64-mingw32-gcc -Os -nostdlib -s -Wl,--entry=start.
-constexpr const char* kProgram = MI_FIXTURES_DIR "/tiny-program.exe";
+std::string TinyProgram() { return mi::test::FixturesDir() + "/tiny-program.exe"; }
 
 class SignedPeCopyTest : public mi::test::TSigningPkiTest {
  protected:
@@ -32,18 +32,18 @@ class SignedPeCopyTest : public mi::test::TSigningPkiTest {
 // block goes inside it, is read back, and a second branding replaces it.
 TEST_F(SignedPeCopyTest, BrandedCopyOfASignedProgramStillVerifies) {
   const std::string signedProgram = Path("signed.exe");
-  SignPe(kProgram, signedProgram);
+  SignPe(TinyProgram(), signedProgram);
   ASSERT_TRUE(Verifies(signedProgram));
   ASSERT_TRUE(mi::tools::IsSignedPe(ReadWholeFile(signedProgram)));
-  EXPECT_FALSE(mi::tools::IsSignedPe(ReadWholeFile(kProgram)));
+  EXPECT_FALSE(mi::tools::IsSignedPe(ReadWholeFile(TinyProgram())));
 
   const std::string first = Path("acme.exe"), second = Path("beta.exe");
-  const mi::tools::TBranding acme{"Acme & Co", "acme-7", "https://acme.example/", MI_FIXTURES_DIR "/partner-logo.png"};
+  const mi::tools::TBranding acme{"Acme & Co", "acme-7", "https://acme.example/", mi::test::FixturesDir() + "/partner-logo.png"};
   ASSERT_EQ(mi::tools::WriteBrandedCopy(signedProgram, first, acme), "");
   EXPECT_TRUE(Verifies(first));
   const mi::cobranding::TInstallerCobranding branded(first);
   EXPECT_EQ(branded.CompanyName(), "Acme & Co");
-  EXPECT_EQ(branded.AboutLogo(), ReadWholeFile(MI_FIXTURES_DIR "/partner-logo.png"));
+  EXPECT_EQ(branded.AboutLogo(), ReadWholeFile(mi::test::FixturesDir() + "/partner-logo.png"));
 
   ASSERT_EQ(mi::tools::WriteBrandedCopy(first, second, {"Beta", "beta-2", "", ""}), "");
   EXPECT_TRUE(Verifies(second));
@@ -61,7 +61,7 @@ TEST_F(SignedPeCopyTest, BrandedCopyOfASignedProgramStillVerifies) {
 // Files that only look like a signed program are refused, never written
 // with a broken signature.
 TEST(SignedPe, RefusesCertificateTablesItCannotRewrite) {
-  std::string program = ReadWholeFile(kProgram);
+  std::string program = ReadWholeFile(TinyProgram());
   struct {
     const char* name;
     std::string table;

@@ -9,7 +9,7 @@
 #include "diag/version_record.h"
 #include "diag/version_text.h"
 #include "support/file_text.h"
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 
 namespace mi::diag {
 namespace {
@@ -44,7 +44,7 @@ TEST_F(VersionTextTest, ReadsTheRecordOfTheOwnFileAndOfAnyCopy) {
 // update may do while it runs.
 TEST_F(VersionTextTest, TheRunningProgramKeepsItsVersionOnceItsFileIsGone) {
   const fs::path copy = dir_ / "probe to delete";
-  fs::copy_file(MI_VERSION_TEXT_PROBE, copy);
+  fs::copy_file(test::BuildDir() + "/tests/unit/version_text_probe", copy);
   fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
   const std::string command = "'" + copy.string() + "' '" + copy.string() + "'";
   FILE* out = ::popen(command.c_str(), "r");

@@ -20,6 +20,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/built_programs.h"
 #include "e2e/child_process.h"
 #include "e2e/services_log.h"
 #include "e2e/screen_pixels.h"
@@ -29,7 +30,6 @@
 #include "platform/png_decoder.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
-#include "mi/test_paths.h"
 
 namespace {
 
@@ -37,23 +37,25 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 namespace layout = mi::app::layout;
 using mi::test::CollectQueries;
+using mi::test::CobrandProgram;
 using mi::test::Count;
 using mi::test::EventQuery;
+using mi::test::MakerServicesProgram;
+using mi::test::PartnerLogo;
 using mi::test::ReadWholeFile;
 using mi::test::ServicesHttpPort;
 using mi::test::TChildProcess;
 
 // The windows preset's build, beside this one.
-const std::string kWindowsBuild = MI_SOURCE_DIR "/build/windows";
+std::string WindowsBuild() { return mi::test::SourceDir() + "/build/windows"; }
 // A prefix of the roads' own: each test ends its wine session, whose desktop
 // process belongs to the display it was started on, without touching the
 // windows build's test programs in theirs.
-const std::string kWinePrefix = kWindowsBuild + "/wineprefix-roads";
-const std::string kWineRun = MI_SOURCE_DIR "/scripts/wine-run.sh";
-const std::string kInstaller = kWindowsBuild + "/mini-installer.exe";
-const std::string kSignedSetup = kWindowsBuild + "/tools/merquill-setup.exe";
-const std::string kUnsignedSetup = kWindowsBuild + "/tools/demo-setup.exe";
-const std::string kPartnerLogo = MI_FIXTURES_DIR "/partner-logo.png";
+std::string WinePrefix() { return WindowsBuild() + "/wineprefix-roads"; }
+std::string WineRun() { return mi::test::SourceDir() + "/scripts/wine-run.sh"; }
+std::string InstallerExe() { return WindowsBuild() + "/mini-installer.exe"; }
+std::string SignedSetup() { return WindowsBuild() + "/tools/merquill-setup.exe"; }
+std::string UnsignedSetup() { return WindowsBuild() + "/tools/demo-setup.exe"; }
 
 constexpr const char* kNormalTitle = "Merquill for Cartora Installation";
 constexpr const char* kUpdateTitle = "Update - Merquill for Cartora";
@@ -97,7 +99,7 @@ class WindowsRoadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (run under scripts/xvfb.sh)";
-    if (!fs::exists(kInstaller) || !fs::exists(kSignedSetup))
+    if (!fs::exists(InstallerExe()) || !fs::exists(SignedSetup()))
       GTEST_SKIP() << "needs the Windows build (scripts/build.sh windows)";
     // The demo ports are the machine's: other checkouts' tests, screenshots and
     // benchmarks take this lock for them too.
@@ -109,8 +111,8 @@ class WindowsRoadsTest : public ::testing::Test {
     home_ = fs::temp_directory_path() / ("windows-roads-" + std::to_string(getpid()));
     fs::remove_all(home_);
     fs::create_directories(DataFolder());
-    services_.emplace(std::vector<std::string>{MI_BUILD_DIR "/tools/maker-services/maker-services", "--setup-file",
-                                               kSignedSetup});
+    services_.emplace(std::vector<std::string>{MakerServicesProgram(), "--setup-file",
+                                               SignedSetup()});
     auto ready = services_->ReadLine(10s);
     ASSERT_TRUE(ready && ready->rfind("maker-services ready", 0) == 0) << "maker-services did not start";
   }
@@ -126,8 +128,8 @@ class WindowsRoadsTest : public ::testing::Test {
   // Ends every process of the roads' prefix: the programs a test started,
   // and a session left from another display.
   static void EndWineSession() {
-    if (!fs::exists(kWinePrefix)) return;
-    const std::string prefix = "WINEPREFIX=" + kWinePrefix;
+    if (!fs::exists(WinePrefix())) return;
+    const std::string prefix = "WINEPREFIX=" + WinePrefix();
     TChildProcess kill({"/usr/bin/wineserver", "-k"}, {prefix});
     kill.Wait(30s);
     TChildProcess gone({"/usr/bin/wineserver", "-w"}, {prefix});
@@ -145,7 +147,7 @@ class WindowsRoadsTest : public ::testing::Test {
   // error comes as it is written, its standard output when it ends.
   std::unique_ptr<TChildProcess> StartWindowsProgram(std::vector<std::string> argv,
                                                      std::vector<std::string> environment = {}) const {
-    argv.insert(argv.begin(), {"/bin/bash", kWineRun, kWinePrefix});
+    argv.insert(argv.begin(), {"/bin/bash", WineRun(), WinePrefix()});
     return std::make_unique<TChildProcess>(argv, WineEnvironment(std::move(environment)),
                                            TChildProcess::TOutput::StdoutAndStderr);
   }
@@ -156,7 +158,7 @@ class WindowsRoadsTest : public ::testing::Test {
     installer_ = start();
     return FindWindow(title);
   }
-  unsigned long StartInstaller(const std::string& program = kInstaller) {
+  unsigned long StartInstaller(const std::string& program = InstallerExe()) {
     return StartShowingWizard([&] { return StartWindowsProgram({program}); }, kNormalTitle);
   }
   // Ends the installer and returns what it wrote: the wine runner passes its
@@ -208,7 +210,7 @@ class WindowsRoadsTest : public ::testing::Test {
   }
 
   void InstallDemoApp() {
-    auto setup = StartWindowsProgram({kSignedSetup, "/VERYSILENT"});
+    auto setup = StartWindowsProgram({SignedSetup(), "/VERYSILENT"});
     ASSERT_EQ(setup->Wait(90s), 0) << Log("demo-setup.log");
   }
   fs::path InstalledApp() const { return DataFolder() / "Merquill Apps/Cartora Manager/Cartora_Manager.exe"; }
@@ -218,7 +220,7 @@ class WindowsRoadsTest : public ::testing::Test {
   static std::vector<fs::path> InstallerFolders() {
     std::vector<fs::path> found;
     std::error_code error;
-    for (const auto& user : fs::directory_iterator(kWinePrefix + "/drive_c/users", error)) {
+    for (const auto& user : fs::directory_iterator(WinePrefix() + "/drive_c/users", error)) {
       for (const char* temp : {"Temp", "AppData/Local/Temp"}) {
         std::error_code listed;
         for (const auto& entry : fs::directory_iterator(user.path() / temp, listed)) {
@@ -245,14 +247,14 @@ class WindowsRoadsTest : public ::testing::Test {
                        std::string("/CN=") + mi::settings::kExpectedSigner, "-addext",
                        "extendedKeyUsage=codeSigning"}),
               0);
-    EXPECT_EQ(RunTool({"/usr/bin/osslsigncode", "sign", "-certs", cert, "-key", key, "-in", kUnsignedSetup, "-out",
+    EXPECT_EQ(RunTool({"/usr/bin/osslsigncode", "sign", "-certs", cert, "-key", key, "-in", UnsignedSetup(), "-out",
                        forged}),
               0);
     return forged;
   }
   // The signed setup with one byte of its code changed after signing.
   std::string ChangedSetup() {
-    std::string bytes = ReadWholeFile(kSignedSetup);
+    std::string bytes = ReadWholeFile(SignedSetup());
     bytes[bytes.size() / 3] ^= 0x01;
     const std::string changed = (home_ / "changed-setup.exe").string();
     std::ofstream(changed, std::ios::binary) << bytes;
@@ -307,14 +309,15 @@ TEST_F(WindowsRoadsTest, UpdateRoadClosesTheRunningApplicationAndStartsTheNewOne
   // The application's runner ends with the application; the installer it started runs on.
   const unsigned long updatePage = StartShowingWizard(
       [&] {
-        return StartWindowsProgram({InstalledApp().string(), "--update-now"}, {"DEMO_APP_CLOSE_DELAY_MS=3000"});
+        return StartWindowsProgram({InstalledApp().string(), "--update-now", "--installer", WinePath(InstallerExe())},
+                                     {"DEMO_APP_CLOSE_DELAY_MS=3000"});
       },
       kUpdateTitle);
   ASSERT_NE(updatePage, 0u) << "the update page did not show";
   std::unique_ptr<TChildProcess> running = std::move(installer_);
   // One installer at a time: a second start ends at once, bringing the
   // running wizard forward instead of showing its own.
-  EXPECT_EQ(StartWindowsProgram({kInstaller})->Wait(60s), 0) << "a second installer ran beside the first";
+  EXPECT_EQ(StartWindowsProgram({InstallerExe()})->Wait(60s), 0) << "a second installer ran beside the first";
   const int starts = Count(Log("demo-app.log"), " started ");
   EXPECT_NE(Log("demo-app.log").find("\"/update\""), std::string::npos) << Log("demo-app.log");
   ClickAt(updatePage, kUpdateInstall);
@@ -338,7 +341,7 @@ TEST_F(WindowsRoadsTest, RefusedSetupsWarnAndRunNothing) {
     const char* what;
     std::string file;
   } cases[] = {
-      {"unsigned", kUnsignedSetup},
+      {"unsigned", UnsignedSetup()},
       {"wrong signer", ForgedSetup()},
       {"changed byte", ChangedSetup()},
   };
@@ -384,15 +387,15 @@ TEST_F(WindowsRoadsTest, BrandedCopyOfTheSignedInstallerShowsThePartnerLogo) {
   const std::string signedInstaller = (home_ / "mini-installer.exe").string();
   const std::string branded = (home_ / "branded-installer.exe").string();
   ASSERT_EQ(RunTool({"/usr/bin/osslsigncode", "sign", "-certs", pki + "/codesign-signer.pem", "-key",
-                     pki + "/codesign-signer.key", "-in", kInstaller, "-out", signedInstaller}),
+                     pki + "/codesign-signer.key", "-in", InstallerExe(), "-out", signedInstaller}),
             0);
-  ASSERT_EQ(RunTool({MI_BUILD_DIR "/tools/cobrand/cobrand", "--company-name", "Acme & Co", "--cobrand-id", "acme-7",
-                     "--logo", kPartnerLogo, signedInstaller, branded}),
+  ASSERT_EQ(RunTool({CobrandProgram(), "--company-name", "Acme & Co", "--cobrand-id", "acme-7",
+                     "--logo", PartnerLogo(), signedInstaller, branded}),
             0);
   EXPECT_EQ(RunTool({"/usr/bin/osslsigncode", "verify", "-CAfile", pki + "/codesign-ca.pem", "-in", branded}), 0)
       << "the branded copy's signature no longer verifies";
 
-  const auto partner = mi::platform::DecodePng(ReadWholeFile(kPartnerLogo));
+  const auto partner = mi::platform::DecodePng(ReadWholeFile(PartnerLogo()));
   ASSERT_TRUE(partner);
   const unsigned long wizard = StartInstaller(branded);
   ASSERT_NE(wizard, 0u) << "the wizard did not show";

@@ -85,6 +85,11 @@ void TManagerFrame::OnWindowMessage(long message) {
 }
 
 void TManagerFrame::StartInstaller() {
+  if (options_.installer.empty()) {
+    AppendDemoLog(kLogName, "no installer: give --installer or set MI_DEMO_INSTALLER");
+    status_->SetLabel("No installer to start: give --installer or set MI_DEMO_INSTALLER");
+    return;
+  }
   std::vector<std::string> args = {options_.installer, "/update", options_.address,
                                    options_.newVersion, std::to_string(windowId_)};
   std::string line = "starting installer";

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "tools/demo_product.h"
+
 namespace mi::tools {
 
 struct TDemoAppOptions {
   bool updateNow = false;          // start the installer once the window shows
-  std::string installer = MI_DEMO_INSTALLER;
+  std::string installer = DemoInstallerFromEnvironment();
   std::string address = MI_DEMO_SETUP_ADDRESS;  // where the new setup lies
   std::string newVersion = "3.1";
 };

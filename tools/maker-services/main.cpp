@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   mi::tools::RecordRequests(http, script);
   mi::tools::AddServiceRoutes(https, script, httpsPort, stopping);
   mi::tools::AddSiteRoutes(http);
-  mi::tools::TAdService ads(options.ads, MI_AD_BANNER_DIR);
+  mi::tools::TAdService ads(options.ads, options.bannerDir);
   mi::tools::AddAdRoutes(http, ads);
   mi::tools::AddControlRoutes(http, script);
   mi::tools::TCollectLog hits;

@@ -1,5 +1,6 @@
 #include "tools/maker-services/options.h"
 
+#include <filesystem>
 #include <string_view>
 
 #include "mi/build_settings.h"
@@ -14,13 +15,24 @@ int PortOf(std::string_view hostAndPort) {
   return port && *port <= 65535 ? static_cast<int>(*port) : 0;
 }
 
+// The folder of this program's file: the build's, where the demo setup is
+// made beside it and a link to the banners is (CMakeLists.txt). Not built in,
+// so that the program compiles the same in every checkout.
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::current_path(error) : self.parent_path();
+}
+
 TOptions Defaults() {
   TOptions options;
+  const auto folder = ProgramFolder();
   options.httpsPort = PortOf(mi::settings::kServiceHost);
   options.httpPort = PortOf(mi::settings::kSiteHost);
   options.certFile = std::string(mi::settings::kDemoPkiDir) + "/tls-server.pem";
   options.keyFile = std::string(mi::settings::kDemoPkiDir) + "/tls-server.key";
-  options.script.download.file = MI_DEMO_SETUP_FILE;
+  options.script.download.file = (folder.parent_path() / "demo-setup/merquill-setup.exe").string();
+  options.bannerDir = (folder / "banners").string();
   return options;
 }
 
@@ -33,6 +45,7 @@ std::string Apply(std::string_view flag, std::string_view value, TOptions& optio
   if (flag == "--cert") { options.certFile = value; return ""; }
   if (flag == "--key") { options.keyFile = value; return ""; }
   if (flag == "--setup-file") { download.file = value; return ""; }
+  if (flag == "--banners") { options.bannerDir = value; return ""; }
   if (flag == "--reply") { options.script.linkReply = std::string(value); return ""; }
   if (flag == "--download-fail") return count(1'000'000, download.failNext);
   if (flag == "--download-rate") return count(1L << 40, download.bytesPerSecond);
@@ -84,6 +97,8 @@ const char* UsageText() {
          "  --http-port N           release notes and the control API (0: any free port)\n"
          "  --cert PEM --key PEM    the TLS server certificate and key\n"
          "  --setup-file PATH       the setup served by POST /download/<name>\n"
+         "                          (default: the demo build's, ../demo-setup/merquill-setup.exe)\n"
+         "  --banners DIR           the ad server's pictures (default: banners beside the program)\n"
          "  --reply TEXT            the link service's reply instead of the built-in one\n"
          "  --download-fail N       the next N downloads fail\n"
          "  --download-fail-mode M  500 (status 500) or drop (connection closed mid-body)\n"

@@ -12,6 +12,7 @@ struct TOptions {
   int httpPort = 0;
   std::string certFile;
   std::string keyFile;
+  std::string bannerDir;  // the ad server's pictures
   TScriptSettings script;
   TAdMode ads = TAdMode::Ok;
 };
@@ -22,7 +23,8 @@ struct TParsedOptions {
   std::string error;  // empty when the command line was understood
 };
 
-// Defaults come from the build's settings; every flag overrides one of them.
+// Defaults come from the build's settings and, for the files, from the folder
+// the program runs from (its build folder); every flag overrides one of them.
 TParsedOptions ParseOptions(int argc, const char* const* argv);
 const char* UsageText();
 

@@ -4,11 +4,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 
 namespace mi::test {
 
 namespace {
+
+// The helper's folder in the Linux build; under wine the Linux file system is drive Z:.
+std::string LinuxServicesDir() { return "Z:" + BuildDir() + "/tests/net/linux-services"; }
 
 [[noreturn]] void Fail(const std::string& why) {
   throw std::runtime_error("Linux-side helper: " + why + " (is the linux_services fixture running? ctest starts it)");
@@ -17,7 +20,7 @@ namespace {
 }  // namespace
 
 std::string LinuxServicesFile(const std::string& name) {
-  std::ifstream file(std::string(MI_LINUX_SERVICES_DIR "/") + name, std::ios::binary);
+  std::ifstream file(LinuxServicesDir() + "/" + name, std::ios::binary);
   if (!file) Fail("no " + name);
   std::ostringstream text;
   text << file.rdbuf();

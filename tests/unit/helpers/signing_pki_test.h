@@ -8,7 +8,7 @@
 #include "platform/code_signature.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
-#include "mi/test_paths.h"
+#include "support/test_paths.h"
 
 namespace mi::test {
 
@@ -21,7 +21,7 @@ class TSigningPkiTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     dir_ = new TScratchDir("sig");
-    Run(std::string("bash '") + MI_SIGNING_PKI_SCRIPT + "' '" + Pki("") + "' '" + kSigner + "'");
+    Run(std::string("bash '") + SigningPkiScript() + "' '" + Pki("") + "' '" + kSigner + "'");
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -38,7 +38,7 @@ class TSigningPkiTest : public ::testing::Test {
   // signer's key.
   static void Sign(const std::string& in, const std::string& out, const std::string& signer = "good",
                    bool embedCertificate = true) {
-    Run(std::string("'") + MI_SIGN_SETUP_SCRIPT + "' '" + in + "' '" + out + "' '" + Pki(signer + ".pem") +
+    Run(std::string("'") + SignSetupScript() + "' '" + in + "' '" + out + "' '" + Pki(signer + ".pem") +
         "' '" + Pki(signer + ".key") + "'" + (embedCertificate ? "" : " --no-certs"));
   }
 

@@ -6,6 +6,7 @@
 
 #include "platform/code_signature.h"
 #include "support/file_text.h"
+#include "support/test_paths.h"
 
 namespace mi::test {
 
@@ -14,7 +15,7 @@ namespace mi::test {
 constexpr unsigned long kProbeExitCode = 42;
 
 inline std::string AuthenticodeFixture(const std::string& name) {
-  return std::string(MI_AUTHENTICODE_FIXTURES) + "/" + name;
+  return BuildDir() + "/tests/unit/authenticode/" + name;
 }
 
 // The fixtures' policy: their PKI's anchor (or another of its CAs) and

@@ -17,6 +17,7 @@
 #include "platform/win32/wide_text.h"
 #include "support/bounded_wait.h"
 #include "support/file_text.h"
+#include "support/test_paths.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -30,6 +31,8 @@ using mi::platform::StartProcess;
 using mi::platform::Widen;
 using mi::test::ReadWholeFile;
 using Argv = std::vector<std::string>;
+
+std::string ProcessProbe() { return mi::test::BuildDir() + "/tests/unit/win32_process_probe.exe"; }
 
 // The system's own split of a command line.
 Argv SystemSplit(const std::string& line) {
@@ -71,7 +74,7 @@ class Win32ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(dir_ / "dir with space");
-    fs::copy_file(MI_WIN32_PROCESS_PROBE, probe_);
+    fs::copy_file(ProcessProbe(), probe_);
   }
 
   Argv ProbeArgv(const std::string& exitCode, const std::string& handle = "-", const Argv& extra = {}) const {
@@ -111,7 +114,7 @@ TEST_F(Win32ProcessTest, TheChildGetsItsArgumentsExactlyAndNothingElseOfOurs) {
 TEST_F(Win32ProcessTest, ExitCodesAndProgramsThatCannotStart) {
   // A program in the current folder only: a bare name must not find it there.
   const fs::path previousFolder = fs::current_path();
-  fs::copy_file(MI_WIN32_PROCESS_PROBE, dir_ / "only-here.exe");
+  fs::copy_file(ProcessProbe(), dir_ / "only-here.exe");
   fs::current_path(dir_.Path());
   struct Case {
     Argv argv;

@@ -29,7 +29,7 @@ constexpr int kCheckButtonId = 1;
 
 struct TOptions {
   bool updateNow = false;  // start the installer once the window shows
-  std::string installer = MI_DEMO_INSTALLER;
+  std::string installer = DemoInstallerFromEnvironment();
   std::string address = MI_DEMO_SETUP_ADDRESS;  // where the new setup lies
   std::string newVersion = "3.1";
 };
@@ -61,6 +61,11 @@ std::string WindowId(HWND window) { return std::to_string(reinterpret_cast<std::
 void SetStatus(const std::string& text) { SetWindowTextW(gStatus, mi::platform::Widen(text).c_str()); }
 
 void StartInstaller(HWND window) {
+  if (gOptions.installer.empty()) {
+    AppendDemoLog(kLogName, "no installer: give --installer or set MI_DEMO_INSTALLER");
+    SetStatus("No installer to start: give --installer or set MI_DEMO_INSTALLER");
+    return;
+  }
   const std::vector<std::string> args = {gOptions.installer, "/update", gOptions.address, gOptions.newVersion,
                                          WindowId(window)};
   std::string line = "starting installer";
