@@ -12,28 +12,19 @@
 // After wx/stattext.h, which it would otherwise cut short.
 #include <wx/generic/stattextg.h>
 
-#include "analytics/tracker.h"
 #include "app/agreement_viewer.h"
 #include "app/cancel_button.h"
 #include "app/core/warning_text.h"
 #include "app/core/wizard_layout.h"
 #include "app/core/wizard_texts.h"
 #include "app/field_hint.h"
-#include "app/core/launch_mode.h"
 #include "app/logo_picture.h"
 #include "app/percent_gauge.h"
 #include "app/sans_font.h"
-#include "diag/exception_handler.h"
-#include "platform/app_exception_event.h"
 #include "cobranding/installer_cobranding.h"
 #include "platform/openssl_library.h"
-#include "platform/process_exit.h"
 #include "platform/resources.h"
-#include "platform/shell_open.h"
-#include "platform/temp_files.h"
-#include "platform/warning_line.h"
 #include "platform/wx/wx_picture.h"
-#include "profile/constants.h"
 #include "promo/wx/promotion.h"
 
 namespace mi::app {
@@ -48,7 +39,6 @@ wxSize SizeOf(const layout::TBox& box) { return {box.width, box.height}; }
 wxFont FontOf(layout::TTextStyle style) {
   return SansFont(style.pixels, style.bold, style.underlined, style.characterHeight);
 }
-constexpr int kMarqueePulseMs = 50;
 
 wxPanel* AddPage(wxSimplebook* book) {
   auto* page = new wxPanel(book);
@@ -114,11 +104,8 @@ TfmBaseMainForm::~TfmBaseMainForm() {
   timerPromo.Stop();
   timerMarquee_.Stop();
   wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &TfmBaseMainForm::OnActivateApp, this);
-  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
-  // Another window may be made in the same process (tests do); the profile
-  // must not keep answering from this one.
-  auto& constants = profile::TConstants::GetInstance();
-  if (constants.ConstInterface() == this) constants.SetConstInterface(nullptr);
+  // The close hit, before the window's parts go.
+  controller_.reset();
 }
 
 void TfmBaseMainForm::BuildTopPages() {
@@ -153,8 +140,9 @@ void TfmBaseMainForm::BuildTopPages() {
     lUpdateMainLabel->SetFont(FontOf(layout::kUpdateHeadlineStyle));
     wlOpenReleaseNotes->SetFont(FontOf(layout::kReleaseNotesStyle));
   });
-  wlOpenReleaseNotes->SetForegroundColour(wxColour(0, 0, 255));
-  wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { OpenReleaseNotes(); });
+  wlOpenReleaseNotes->SetForegroundColour(
+      wxColour(layout::kLinkColour.red, layout::kLinkColour.green, layout::kLinkColour.blue));
+  wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { Controller().OpenReleaseNotes(); });
 }
 
 void TfmBaseMainForm::BuildBottomPages() {
@@ -231,14 +219,10 @@ void TfmBaseMainForm::BindWindowEvents() {
     });
   }
   tsInput->Bind(wxEVT_LEFT_DOWN, hideAndSkip);
-  lblLicenseAgreement->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
-    HideFieldHint();
-    ShowLicenseAgreement(this);
-  });
-  lblServiceLevelAgreement->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
-    HideFieldHint();
-    ShowServiceLevelAgreement(this);
-  });
+  lblLicenseAgreement->Bind(wxEVT_LEFT_UP,
+                            [this](wxMouseEvent&) { Controller().OpenAgreement(TAgreementBox::kLicense); });
+  lblServiceLevelAgreement->Bind(wxEVT_LEFT_UP,
+                                 [this](wxMouseEvent&) { Controller().OpenAgreement(TAgreementBox::kServiceLevel); });
   imgOnlineAdds->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { imgOnlineAddsClick(); });
   btUpdateUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btUpdateUpdateBottomClick(); });
   btCancelUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btCancelUpdateBottomClick(); });
@@ -259,59 +243,42 @@ void TfmBaseMainForm::CreateCancelButtons() {
   FCancelMargButton->DisableFocusFromKeyboard();
 }
 
+TProductValues TfmBaseMainForm::ProductValues() const {
+  return {GetMiniInstallerName(), GetSetupProductCode(), GetDownloadProductId(),
+          GetProductFullName(),   GetProductExeName(),   GetSetupAppId(),
+          GetProductSiteUrl(),    GetAdZoneUrl(),        GetTrackingId()};
+}
+
 void TfmBaseMainForm::FormCreate() {
-  FNeedExitConfirmation = true;
-  profile::TConstants::GetInstance().SetConstInterface(this);
-  // The tracker and its id once the window is up: waiting for the hardware
-  // id and starting the tracker would hold up the first paint. Queued before
-  // anything that can send a hit, so every hit carries the id; a failure to
-  // produce it is reported under the tracker's default id.
-  CallAfter([this] {
-    // The id, the hits and the signature check all need OpenSSL, which is
-    // opened on first use: where it cannot be, nothing here can work, and
-    // the program ends at once with the reason, as the loader would have.
-    if (const platform::TStatus& openSsl = platform::OpenOpenSsl(); !openSsl) {
-      platform::WriteWarningLine(openSsl.ErrorText());
-      platform::EndProcess(1);
-      return;
-    }
-    const std::string clientId = GetClientId();
-    analytics::GetGoogleAnalyticTracker().SetClientID(clientId);
-  });
+  controller_ = std::make_unique<TWizardController>(*this, std::move(params_), ProductValues());
+  TWizardController::TSeams& seams = controller_->seams;
+  seams.requestLink = [this](bool& failed, std::string& reply) { RequestDownloadLink(failed, reply); };
+  seams.serviceUrl = [this] { return DownloadLinkServiceUrl(); };
+  seams.registryFolder = [this] { return RegistryFolder(); };
+  seams.signaturePolicy = [this] { return SignaturePolicy(); };
+  // The id, the hits and the signature check all need OpenSSL, which is
+  // opened on first use: where it cannot be, nothing here can work, and the
+  // program ends at once with the reason, as the loader would have.
+  seams.openLibraries = [] () -> const platform::TStatus& { return platform::OpenOpenSsl(); };
+  controller_->Start();
   CreateCancelButtons();
   CreatePromotion();
-  FUpdateMode = IsUpdateModeCommandLine(params_);
-  platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
   BindWindowEvents();
   lbProcess->SetLabelText("");
   lbProgressMarguee->SetLabelText("");
-  headline_ = UpdateHeadline(GetProductFullName(), ParamStr(3));
-  releaseNotesAddress_ = mi::app::ReleaseNotesAddress(GetProductSiteUrl(), GetSetupProductCode());
 
   // The logo of the page that shows first now, the others' once it is up.
-  wxStaticBitmap* firstLogo = FUpdateMode ? Image2 : iMainLogo;
+  wxStaticBitmap* firstLogo = UpdateMode() ? Image2 : iMainLogo;
   LoadLogo(firstLogo);
-
-  if (FUpdateMode) {
-    // Only the update page shows the headline; wrapping it measures each word
-    // in the page's font.
-    ApplyPageFonts(tsUpdate);
-    lUpdateMainLabel->SetLabel(wxString::FromUTF8(headline_));
-    lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
-    ShowTopPage(tsUpdate);
-    ShowBottomPage(tsUpdateBottom);
-  } else {
-    ShowBottomPage(tsInput);
-    ShowTopPage(tsMain);
-  }
-  applicationTitle_ = mi::app::ApplicationTitle(GetProductFullName(), FUpdateMode);
-  wxTheApp->SetAppDisplayName(wxString::FromUTF8(applicationTitle_));
-  SetTitle(wxString::FromUTF8(applicationTitle_));
+  controller_->ShowFirstPages();
+  const wxString title = wxString::FromUTF8(controller_->ApplicationTitle());
+  wxTheApp->SetAppDisplayName(title);
+  SetTitle(title);
   Centre(wxBOTH);
   // Once the window is up: the hit's request and the fonts of pages not yet
   // seen would hold up the first paint.
   CallAfter([this, firstLogo] {
-    analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer");
+    controller_->WindowUp();
     for (wxStaticBitmap* logo : {iMainLogo, iLogoProgress, Image2})
       if (logo != firstLogo) LoadLogo(logo);
     ApplyPageFonts(nullptr);
@@ -323,17 +290,6 @@ void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
   // A partner's logo of any size stays in its box, in proportion.
   const layout::TBox& box = image == Image2 ? layout::kUpdateLogo : layout::kLogo;
   image->SetBitmap(platform::BitmapFittedInBox(logo_, SizeOf(box)));
-}
-
-std::string TfmBaseMainForm::GetHardwareId() { return fHardwareId.GetHardwareId(); }
-
-std::string TfmBaseMainForm::GetClientId() {
-  return analytics::ClientIdFor(GetHardwareId(), GetDownloadProductId());
-}
-
-std::string TfmBaseMainForm::ParamStr(std::size_t index) const {
-  if (index == 0 || index > params_.size()) return "";
-  return params_[index - 1];
 }
 
 // --- pages ---
@@ -372,7 +328,7 @@ void TfmBaseMainForm::ShowBottomPage(wxWindow* page) {
     } showAgain{pcBottom};
     pcBottom->ChangeSelection(pcBottom->FindPage(page));
     if (page == tsProgressMarq) {
-      timerMarquee_.Start(kMarqueePulseMs);
+      timerMarquee_.Start(layout::kMarqueeStepMs);
     } else {
       timerMarquee_.Stop();
     }
@@ -401,12 +357,10 @@ bool TfmBaseMainForm::IsPageControl(const wxWindow* window) const {
 }
 
 void TfmBaseMainForm::PressDefaultButton() {
-  // Proceed on the agreement page (with its check), Install on the update
-  // page; the progress pages have none.
   if (ActiveBottomPage() == tsInput) {
-    btDownloadClick();
+    Controller().PressDefaultButton(TWizardPage::kStart);
   } else if (ActiveBottomPage() == tsUpdateBottom) {
-    btUpdateUpdateBottomClick();
+    Controller().PressDefaultButton(TWizardPage::kUpdate);
   }
 }
 
@@ -427,12 +381,7 @@ void TfmBaseMainForm::OnCharHook(wxKeyEvent& event) {
   }
   if (event.GetKeyCode() == WXK_F1 && (focus == chkAgreeWithLicense || focus == chkAgreeWithLevelAgreement)) {
     // The box's agreement, which its label opens for the mouse.
-    HideFieldHint();
-    if (focus == chkAgreeWithLicense) {
-      ShowLicenseAgreement(this);
-    } else {
-      ShowServiceLevelAgreement(this);
-    }
+    Controller().OpenAgreement(focus == chkAgreeWithLicense ? TAgreementBox::kLicense : TAgreementBox::kServiceLevel);
     return;
   }
   event.Skip();
@@ -504,13 +453,32 @@ void TfmBaseMainForm::HideFieldHint() {
   if (hint_ && hint_->IsShowing()) hint_->HideHint();
 }
 
-bool TfmBaseMainForm::ValidateAgreements() {
-  HideFieldHint();
-  const TAgreementStop stop =
-      FirstUnacceptedAgreement(chkAgreeWithLicense->GetValue(), chkAgreeWithLevelAgreement->GetValue());
-  if (stop.box == TAgreementBox::kNone) return true;
-  ShowFieldHint(stop.box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement, stop.hint);
-  return false;
+wxCheckBox* TfmBaseMainForm::Box(TAgreementBox box) const {
+  return box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement;
+}
+
+bool TfmBaseMainForm::Ticked(TAgreementBox box) const { return Box(box)->GetValue(); }
+
+void TfmBaseMainForm::ShowHint(TAgreementBox box, const std::string& text) { ShowFieldHint(Box(box), text); }
+
+void TfmBaseMainForm::FocusAfter(TAgreementBox box) {
+  wxWindow* control = Box(box);
+  CallAfter([control] { control->Navigate(wxNavigationKeyEvent::IsForward); });
+}
+
+void TfmBaseMainForm::SetHeadline(const std::string& text) {
+  // Wrapping it measures each word in the page's font.
+  ApplyPageFonts(tsUpdate);
+  lUpdateMainLabel->SetLabel(wxString::FromUTF8(text));
+  lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
+}
+
+void TfmBaseMainForm::ShowAgreement(TAgreementBox box) {
+  if (box == TAgreementBox::kLicense) {
+    ShowLicenseAgreement(this);
+  } else {
+    ShowServiceLevelAgreement(this);
+  }
 }
 
 void TfmBaseMainForm::CommonKeyDown(wxKeyEvent& event) {
@@ -519,14 +487,8 @@ void TfmBaseMainForm::CommonKeyDown(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  // Enter never toggles a box: it proceeds when both are ticked and
-  // otherwise moves on to the next control, as Tab would.
-  if (chkAgreeWithLicense->GetValue() && chkAgreeWithLevelAgreement->GetValue()) {
-    btDownloadClick();
-    return;
-  }
-  auto* box = static_cast<wxWindow*>(event.GetEventObject());
-  CallAfter([box] { box->Navigate(wxNavigationKeyEvent::IsForward); });
+  Controller().EnterOnBox(event.GetEventObject() == chkAgreeWithLicense ? TAgreementBox::kLicense
+                                                                        : TAgreementBox::kServiceLevel);
 }
 
 void TfmBaseMainForm::FocusFirstField() {
@@ -536,13 +498,6 @@ void TfmBaseMainForm::FocusFirstField() {
   }
 }
 
-void TfmBaseMainForm::OpenReleaseNotes() {
-  // A refused address or a missing opener leaves the user on the page; there
-  // is nothing more to tell than that nothing opened.
-  if (const auto opened = platform::ShellOpenWebAddress(releaseNotesAddress_); !opened)
-    platform::WriteWarningLine("The release notes could not be opened: " + opened.ErrorText());
-}
-
 // --- closing and cancelling ---
 
 bool TfmBaseMainForm::AskYesNo(const std::string& question) {
@@ -550,22 +505,11 @@ bool TfmBaseMainForm::AskYesNo(const std::string& question) {
   return dialog.ShowModal() == wxID_YES;
 }
 
-bool TfmBaseMainForm::ConfirmCancel() {
-  return AskYesNo(kCancelQuestion);
-}
-
 void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
-  if (FNeedExitConfirmation && !AskYesNo(kExitQuestion)) {
-    if (event.CanVeto()) {
-      event.Veto();
-      return;
-    }
+  if (!Controller().Close(event.CanVeto())) {
+    event.Veto();
+    return;
   }
-  HideFieldHint();
-  StopRunningDownload();
-  // The setup file, too, on this way out: the process ends at once.
-  platform::RemoveOwnTempFolder();
-  platform::EndProcess(0);
   // Only a test's process ender returns; the window then stays as it was.
   if (event.CanVeto()) {
     event.Veto();
@@ -573,26 +517,5 @@ void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
     Destroy();
   }
 }
-
-void TfmBaseMainForm::CancelButtonClick(TCancelButton& button) {
-  button.SetCancelConfirmed(ConfirmCancel());
-  switch (ProgressCancelOutcome(button.CancelConfirmed(), FUpdateMode)) {
-    case TProgressCancel::kNothing:
-      break;
-    case TProgressCancel::kCloseWindow:
-      Close();
-      break;
-    case TProgressCancel::kStopStep:
-      FCancelPressed = true;
-      break;
-  }
-}
-
-void TfmBaseMainForm::CancelMarqButtonClick(TCancelButton& button) {
-  button.SetCancelConfirmed(ConfirmCancel());
-  FCancelPressed = button.CancelConfirmed();
-}
-
-void TfmBaseMainForm::btCancelUpdateBottomClick() { Close(); }
 
 }  // namespace mi::app

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "app/base_main_form.h"
-#include "app/core/wizard_texts.h"
+#include "app/core/product_values.h"
 #include "mi/build_settings.h"
 #include "platform/registry.h"
-#include "platform/sealed_image.h"
 
 namespace mi::app {
 
@@ -28,6 +27,12 @@ void TfmBaseMainForm::ShowPage(TWizardPage page) {
       break;
     case TWizardPage::kMarquee:
       ShowBottomPage(tsProgressMarq);
+      break;
+    case TWizardPage::kStartHeader:
+      ShowTopPage(tsMain);
+      break;
+    case TWizardPage::kUpdateHeader:
+      ShowTopPage(tsUpdate);
       break;
   }
 }
@@ -53,41 +58,14 @@ void TfmBaseMainForm::HideMarqueeCancel() {
   FitPageHeights();  // the marquee page may have been active already, at its taller height
 }
 
-void TfmBaseMainForm::CloseWithoutConfirmation() {
-  FNeedExitConfirmation = false;
-  Close();
-}
+// --- the seams a window for tests replaces ---
 
-// --- the download-link flow ---
-
-TDownloadLinkFlow TfmBaseMainForm::LinkFlow() {
-  return TDownloadLinkFlow(*this, {DownloadLinkServiceUrl(), GetDownloadProductId(), FLinkRetryTimeout});
+void TfmBaseMainForm::RequestDownloadLink(bool& failed, std::string& reply) {
+  Controller().RequestLink(failed, reply);
 }
 
 std::string TfmBaseMainForm::DownloadLinkServiceUrl() const {
-  return std::string("https://") + mi::settings::kServiceHost + "/merquill/action_processor.php";
-}
-
-void TfmBaseMainForm::btDownloadClick() {
-  if (!ValidateAgreements()) return;
-  // The request goes through the window, which a derived one may replace.
-  LinkFlow().Proceed([this](bool& failed, std::string& reply) { RequestDownloadLink(failed, reply); },
-                     [this](const std::string& address) { RunInstallSequence(address, true); });
-}
-
-void TfmBaseMainForm::RequestDownloadLink(bool& failed, std::string& reply) {
-  LinkFlow().RequestLink(failed, reply);
-}
-
-// --- the install sequence ---
-
-TInstallSequence TfmBaseMainForm::InstallSequence() {
-  return TInstallSequence(*this, {GetSetupAppId(), GetProductExeName(), RegistryFolder(), SignaturePolicy()});
-}
-
-void TfmBaseMainForm::RunInstallSequence(const std::string& address, bool hookCancelButtons,
-                                         unsigned long closeWindowId) {
-  runningInstall_.Run(InstallSequence(), address, hookCancelButtons, closeWindowId);
+  return std::string("https://") + mi::settings::kServiceHost + kLinkServicePath;
 }
 
 void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
@@ -95,33 +73,9 @@ void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::
   ShowTransferProgress(*this, sender, totalSize, readed);
 }
 
-void TfmBaseMainForm::btUpdateUpdateBottomClick() {
-  // The application is asked to close once the new setup has passed its
-  // check, so a failed download leaves it running.
-  const TUpdateRequest update = UpdateRequestFrom(params_);
-  RunInstallSequence(update.address, false, update.windowId);
-}
-
-void TfmBaseMainForm::StopRunningDownload() {
-  runningInstall_.StopDownload();
-}
-
-std::string TfmBaseMainForm::CreateTempSetupFileName() { return TInstallSequence::CreateTempSetupFileName(); }
-
-std::string TfmBaseMainForm::VerifySetupFile(mi::net::TMemoryFileTarget& download) {
-  return InstallSequence().VerifySetupFile(download);
-}
-
 mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
   return mi::platform::TSignaturePolicy::FromBuildSettings();
 }
-
-bool TfmBaseMainForm::RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
-                                      std::string& errorText) {
-  return TInstallSequence::RunSetupAndWait(image, fileName, errorText);
-}
-
-void TfmBaseMainForm::LaunchInstalledProduct() { InstallSequence().LaunchInstalledProduct(); }
 
 std::string TfmBaseMainForm::RegistryFolder() const { return mi::platform::RegistryFolder(); }
 

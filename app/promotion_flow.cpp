@@ -1,17 +1,13 @@
 // The window's side of the promotion: the ad fetch at creation, the rotation
 // in the top area while the setup downloads, the ad click.
 #include "app/base_main_form.h"
+#include "app/core/product_values.h"
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
 #include "promo/promo_pictures.h"
 #include "promo/wx/promotion.h"
 
 namespace mi::app {
-
-namespace {
-constexpr int kAdsToFetch = 10;
-constexpr int kPromoItems = 10;
-}
 
 void TfmBaseMainForm::CreatePromotion() {
   promo::TPromotion::TWindowParts parts{
@@ -40,10 +36,7 @@ void TfmBaseMainForm::FillPromoList(promo::TPromoInfo& list) { list.AddItems(kPr
 
 void TfmBaseMainForm::StartPromotion() { promotion_->Start(); }
 
-void TfmBaseMainForm::StopPromotion() {
-  promotion_->Stop();
-  ShowTopPage(FUpdateMode ? tsUpdate : tsMain);
-}
+void TfmBaseMainForm::StopPromotion() { promotion_->Stop(); }
 
 void TfmBaseMainForm::timerPromoTimer() { promotion_->OnTimer(); }
 

@@ -25,6 +25,7 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  app/core/wizard_controller.cpp
   app/core/wizard_logo.cpp
   app/core/wizard_texts.cpp
   app/core/wizard_view.cpp

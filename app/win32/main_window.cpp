@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/tracker.h"
-#include "app/core/launch_mode.h"
 #include "app/core/warning_text.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/guarded_result.h"
@@ -19,16 +17,9 @@
 #include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
-#include "diag/exception_handler.h"
-#include "platform/app_exception_event.h"
-#include "platform/process_exit.h"
-#include "platform/shell_open.h"
-#include "platform/temp_files.h"
 #include "platform/ui_loop.h"
-#include "platform/warning_line.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
-#include "profile/constants.h"
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
 #include "promo/promo_pictures.h"
@@ -38,9 +29,7 @@ namespace mi::app {
 
 namespace {
 
-constexpr int kAdsToFetch = 10;
-constexpr int kPromoItems = 10;
-constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr COLORREF kLinkColour = RGB(layout::kLinkColour.red, layout::kLinkColour.green, layout::kLinkColour.blue);
 
 bool IsLink(HWND control) { return control && ::GetPropW(control, kLinkProperty) != nullptr; }
 
@@ -127,18 +116,15 @@ struct TMainWindow::TProcedure {
 };
 
 TMainWindow::TMainWindow(std::vector<std::string> params, TProductValues product)
-    : params_(std::move(params)), product_(std::move(product)) {}
+    : controller_(std::make_unique<TWizardController>(*this, std::move(params), std::move(product))) {}
 
 TMainWindow::~TMainWindow() {
   *alive_ = false;
   hint_.reset();
   // Its timers and beacons before the pictures it shows.
   promotion_.reset();
-  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
-  // Another window may be made in the same process (tests do); the profile
-  // must not keep answering from this one.
-  auto& constants = profile::TConstants::GetInstance();
-  if (constants.ConstInterface() == this) constants.SetConstInterface(nullptr);
+  // The close hit, before the window's parts go.
+  controller_.reset();
   cancelButton_.reset();
   marqueeCancelButton_.reset();
   if (window_) {
@@ -171,9 +157,7 @@ platform::TStatus TMainWindow::Create() {
   }();
   if (!registered) return platform::LastWin32Error("The wizard's window classes cannot be registered");
 
-  updateMode_ = IsUpdateModeCommandLine(params_);
-  title_ = mi::app::ApplicationTitle(product_.productFullName, updateMode_);
-  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass, platform::Widen(title_).c_str(),
+  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass, platform::Widen(controller_->ApplicationTitle()).c_str(),
                          WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                          ScaleToDpi(layout::kClientWidth, kLayoutDpi), 400, nullptr, nullptr,
                          ::GetModuleHandleW(nullptr), this))
@@ -183,28 +167,18 @@ platform::TStatus TMainWindow::Create() {
   hint_ = std::make_unique<THintBalloon>(window_);
 
   // The creation steps, in the other view's order.
-  needExitConfirmation_ = true;
-  profile::TConstants::GetInstance().SetConstInterface(this);
-  // The tracker and its id once the window is up: computing the hardware id
-  // would hold up the first paint. Queued before anything that can send a
-  // hit, so every hit carries the id.
-  RunLater([this] { analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId()); });
+  controller_->seams.clientId = [this] { return GetClientId(); };
+  controller_->seams.requestLink = [this](bool& failed, std::string& reply) { RequestDownloadLink(failed, reply); };
+  controller_->seams.serviceUrl = [this] { return DownloadLinkServiceUrl(); };
+  controller_->seams.registryFolder = [this] { return RegistryFolder(); };
+  controller_->seams.signaturePolicy = [this] { return SignaturePolicy(); };
+  controller_->Start();
   BuildPages();
   CreatePromotion();
-  platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
-  headline_ = UpdateHeadline(product_.productFullName, params_.size() > 2 ? params_[2] : "");
-  releaseNotesAddress_ = mi::app::ReleaseNotesAddress(product_.productSiteUrl, product_.setupProductCode);
-  ::SetWindowTextW(lUpdateMainLabel, platform::Widen(headline_).c_str());
   LayOut();
   // The logo of the first page now; every logo control shows it.
   LoadLogos();
-  if (updateMode_) {
-    ShowTopPage(TTopPage::kUpdate);
-    ShowBottomPage(TBottomPage::kUpdateBottom);
-  } else {
-    ShowBottomPage(TBottomPage::kInput);
-    ShowTopPage(TTopPage::kMain);
-  }
+  controller_->ShowFirstPages();
   // Centred on the work area of the window's monitor.
   RECT outer;
   ::GetWindowRect(window_, &outer);
@@ -217,7 +191,7 @@ platform::TStatus TMainWindow::Create() {
     ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
                    work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  RunLater([] { analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer"); });
+  RunLater([this] { controller_->WindowUp(); });
   return {};
 }
 
@@ -235,7 +209,7 @@ void TMainWindow::CreatePromotion() {
   // The ad fetch once the window is up, where its threads no longer slow the
   // first paint; the ads are usually in when a download starts.
   RunLater([this] {
-    promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch);
+    promo::GetAddsDownloader().DownloadAndCacheAds(controller_->Product().adZoneUrl, kAdsToFetch);
     promo::PromoPictures().Prefetch(kPromoItems);
   });
 }
@@ -243,10 +217,6 @@ void TMainWindow::CreatePromotion() {
 void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
 
 const std::string& TMainWindow::CurrentAddUrl() const { return promotion_->CurrentAddUrl(); }
-
-std::string TMainWindow::GetClientId() {
-  return analytics::ClientIdFor(hardwareId_.GetHardwareId(), product_.downloadProductId);
-}
 
 // --- messages ---
 
@@ -311,15 +281,13 @@ void TMainWindow::OnCommand(int id, int code) {
       btDownloadClick();
       break;
     case kIdLicenseLink:
-      HideHint();
-      ShowLicenseAgreement(window_);
+      controller_->OpenAgreement(TAgreementBox::kLicense);
       break;
     case kIdServiceLevelLink:
-      HideHint();
-      ShowServiceLevelAgreement(window_);
+      controller_->OpenAgreement(TAgreementBox::kServiceLevel);
       break;
     case kIdReleaseNotes:
-      OpenReleaseNotes();
+      controller_->OpenReleaseNotes();
       break;
     case kIdProgressCancel:
       CancelButtonClick();
@@ -331,7 +299,7 @@ void TMainWindow::OnCommand(int id, int code) {
       btUpdateUpdateBottomClick();
       break;
     case kIdCancelUpdate:
-      FormClose();
+      controller_->CancelUpdate();
       break;
     default:
       break;
@@ -366,7 +334,7 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
       return true;
     }
     if (focused == chkAgreeWithLicense || focused == chkAgreeWithLevelAgreement) {
-      ProceedOrMoveOn(focused);
+      controller_->EnterOnBox(focused == chkAgreeWithLicense ? TAgreementBox::kLicense : TAgreementBox::kServiceLevel);
       return true;
     }
     if (IsPushButton(focused)) {
@@ -396,24 +364,12 @@ bool TMainWindow::CanAct(HWND control) const {
 }
 
 void TMainWindow::PressDefaultButton() {
-  // Proceed on the agreement page (with its check), Install on the update
-  // page; the progress pages have none.
+  // Only a button the user could press.
   if (bottom_ == TBottomPage::kInput && CanAct(btDownload)) {
-    btDownloadClick();
+    controller_->PressDefaultButton(TWizardPage::kStart);
   } else if (bottom_ == TBottomPage::kUpdateBottom && CanAct(btUpdateUpdateBottom)) {
-    btUpdateUpdateBottomClick();
+    controller_->PressDefaultButton(TWizardPage::kUpdate);
   }
-}
-
-void TMainWindow::ProceedOrMoveOn(HWND box) {
-  // Enter never toggles a box: it proceeds when both are ticked and
-  // otherwise moves on to the next control, as Tab would.
-  if (IsTicked(chkAgreeWithLicense) && IsTicked(chkAgreeWithLevelAgreement)) {
-    btDownloadClick();
-    return;
-  }
-  HideHint();
-  MoveFocus(box, false);
 }
 
 std::vector<HWND> TMainWindow::TabStops() const {
@@ -455,23 +411,30 @@ void TMainWindow::KeepFocusOnShow() {
   if (focus && (focus == window_ || ::IsChild(window_, focus))) FocusActivePage();
 }
 
-bool TMainWindow::ValidateAgreements() {
-  HideHint();
-  const TAgreementStop stop = FirstUnacceptedAgreement(IsTicked(chkAgreeWithLicense), IsTicked(chkAgreeWithLevelAgreement));
-  if (stop.box == TAgreementBox::kNone) return true;
-  hint_->ShowAt(stop.box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement, stop.hint);
-  return false;
+HWND TMainWindow::Box(TAgreementBox box) const {
+  return box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement;
 }
+
+bool TMainWindow::Ticked(TAgreementBox box) const { return IsTicked(Box(box)); }
+
+void TMainWindow::ShowHint(TAgreementBox box, const std::string& text) { hint_->ShowAt(Box(box), text); }
 
 void TMainWindow::HideHint() {
   if (hint_) hint_->Hide();
 }
 
-void TMainWindow::OpenReleaseNotes() {
-  // A refused address or a missing opener leaves the user on the page; there
-  // is nothing more to tell than that nothing opened.
-  if (const auto opened = platform::ShellOpenWebAddress(releaseNotesAddress_); !opened)
-    platform::WriteWarningLine("The release notes could not be opened: " + opened.ErrorText());
+void TMainWindow::FocusAfter(TAgreementBox box) { MoveFocus(Box(box), false); }
+
+void TMainWindow::SetHeadline(const std::string& text) {
+  ::SetWindowTextW(lUpdateMainLabel, platform::Widen(text).c_str());
+}
+
+void TMainWindow::ShowAgreement(TAgreementBox box) {
+  if (box == TAgreementBox::kLicense) {
+    ShowLicenseAgreement(window_);
+  } else {
+    ShowServiceLevelAgreement(window_);
+  }
 }
 
 // --- dialogs, closing and cancelling ---
@@ -490,40 +453,6 @@ void TMainWindow::Inform(const std::string& text) {
 bool TMainWindow::AskYesNo(const std::string& question) {
   return ::MessageBoxW(window_, platform::Widen(question).c_str(), platform::Widen(kConfirmCaption).c_str(),
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-void TMainWindow::FormClose() {
-  if (needExitConfirmation_ && !AskYesNo(kExitQuestion)) return;
-  HideHint();
-  StopRunningDownload();
-  // The setup file, too, on this way out: the process ends at once.
-  platform::RemoveOwnTempFolder();
-  platform::EndProcess(0);
-  // Only a test's process ender returns; the window then stays as it was.
-}
-
-void TMainWindow::CloseWithoutConfirmation() {
-  needExitConfirmation_ = false;
-  FormClose();
-}
-
-void TMainWindow::CancelButtonClick() {
-  cancelButton_->SetCancelConfirmed(AskYesNo(kCancelQuestion));
-  switch (ProgressCancelOutcome(cancelButton_->CancelConfirmed(), updateMode_)) {
-    case TProgressCancel::kNothing:
-      break;
-    case TProgressCancel::kCloseWindow:
-      FormClose();
-      break;
-    case TProgressCancel::kStopStep:
-      cancelPressed_ = true;
-      break;
-  }
-}
-
-void TMainWindow::CancelMarqButtonClick() {
-  marqueeCancelButton_->SetCancelConfirmed(AskYesNo(kCancelQuestion));
-  cancelPressed_ = marqueeCancelButton_->CancelConfirmed();
 }
 
 }  // namespace mi::app

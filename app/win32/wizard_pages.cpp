@@ -21,8 +21,6 @@ namespace mi::app {
 
 namespace {
 
-constexpr int kMarqueeStepMs = 50;
-
 layout::TBox BoxAt(layout::TPlace place) { return {place.x, place.y, 0, 0}; }
 // The agreement links: the window's text, underlined.
 constexpr layout::TTextStyle kAgreementLinkStyle{layout::kWindowText.pixels, false, true,
@@ -225,7 +223,7 @@ void TMainWindow::ShowBottomPage(TBottomPage page) {
   for (int i = 0; i < static_cast<int>(TBottomPage::kCount); ++i)
     ::ShowWindow(bottomPages_[i], i == static_cast<int>(page) ? SW_SHOWNA : SW_HIDE);
   // The marquee runs only while its page shows.
-  ::SendMessageW(prMainMarquee, PBM_SETMARQUEE, page == TBottomPage::kMarquee ? TRUE : FALSE, kMarqueeStepMs);
+  ::SendMessageW(prMainMarquee, PBM_SETMARQUEE, page == TBottomPage::kMarquee ? TRUE : FALSE, layout::kMarqueeStepMs);
   FitPageHeights();
   // The focus follows the page: a control left on a hidden page would still
   // take keys. Transfers show their page again with each report.

@@ -63,7 +63,7 @@ class TObservedForm : public app::TfmMain {
   int linkRequests = 0;
   void RequestDownloadLink(bool& failed, std::string& reply) override {
     ++linkRequests;
-    FCancelPressed = true;
+    SetCancelPressed(true);
   }
   std::string GetAdZoneUrl() const override { return adZoneUrl_; }
   using app::TfmMain::timerPromoTimer;

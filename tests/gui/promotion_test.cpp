@@ -92,7 +92,8 @@ TEST_F(PromotionTest, StoppingShowsTheStartPageOfTheMode) {
     auto& f = Open(tc.params);
     f.StartPromotion();
     f.timerPromoTimer();
-    f.StopPromotion();
+    // The promotion stops where a download ends: back on the start pages.
+    wxTEST_DIALOG(f.ReturnToStartPage("Stopped"), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the warning"));
     EXPECT_EQ(f.ActiveTopPage(), tc.update ? f.tsUpdate : f.tsMain);
     EXPECT_EQ(f.pcTop->GetSize().y, tc.update ? 138 : 145);
     f.Destroy();
