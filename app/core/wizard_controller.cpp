@@ -235,8 +235,10 @@ std::string TWizardController::HardwareId() {
 }
 
 std::string TWizardController::ClientId() {
-  if (seams.clientId)
-    return seams.clientId();
+  return seams.clientId ? seams.clientId() : OwnClientId();
+}
+
+std::string TWizardController::OwnClientId() {
   return analytics::ClientIdFor(HardwareId(), product_.downloadProductId);
 }
 

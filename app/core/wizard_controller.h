@@ -111,7 +111,9 @@ class TWizardController : public mi::profile::IConstInterface {
   // The installation's identity: the hardware id once computed (empty while
   // its computation fails), and the client id built on it.
   std::string HardwareId();
+  // The seam's, where one is set; otherwise OwnClientId().
   std::string ClientId();
+  std::string OwnClientId();
 
   // The profile's view of the product.
   std::string ReadTrackID() const override { return product_.trackingId; }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/core/warning_text.h"
+#include "app/win32/agreement_viewer.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/guarded_result.h"
 #include "app/win32/hint_balloon.h"
-#include "app/win32/agreement_viewer.h"
 #include "app/win32/percent_bar.h"
 #include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
@@ -23,40 +23,50 @@
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
 #include "promo/promo_pictures.h"
-#include "promo/win32/promotion.h"
+#include "promo/promotion.h"
 
 namespace mi::app {
 
 namespace {
 
-constexpr COLORREF kLinkColour = RGB(layout::kLinkColour.red, layout::kLinkColour.green, layout::kLinkColour.blue);
+constexpr COLORREF kLinkColour =
+    RGB(layout::kLinkColour.red, layout::kLinkColour.green, layout::kLinkColour.blue);
 
-bool IsLink(HWND control) { return control && ::GetPropW(control, kLinkProperty) != nullptr; }
+bool IsLink(HWND control) {
+  return control && ::GetPropW(control, kLinkProperty) != nullptr;
+}
 
-bool IsEnterKey(WPARAM key) { return key == VK_RETURN; }
+bool IsEnterKey(WPARAM key) {
+  return key == VK_RETURN;
+}
 
 // The button's own class decides: check boxes and push buttons differ.
 bool IsPushButton(HWND control) {
   wchar_t name[16] = {};
   ::GetClassNameW(control, name, 16);
-  if (::lstrcmpiW(name, L"BUTTON") != 0) return false;
+  if (::lstrcmpiW(name, L"BUTTON") != 0)
+    return false;
   const LONG_PTR type = ::GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-bool IsTicked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsTicked(HWND box) {
+  return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 }  // namespace
 
 struct TMainWindow::TProcedure {
   static LRESULT CALLBACK Window(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-      auto* self = static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      auto* self =
+          static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
       self->window_ = window;
       ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (!self)
+      return ::DefWindowProcW(window, message, wParam, lParam);
     return Guarded(0, [&] { return self->OnMessage(message, wParam, lParam); });
   }
 
@@ -70,7 +80,9 @@ struct TMainWindow::TProcedure {
         case WM_CTLCOLORSTATIC: {
           HDC dc = reinterpret_cast<HDC>(wParam);
           ::SetBkMode(dc, TRANSPARENT);
-          ::SetTextColor(dc, IsLink(reinterpret_cast<HWND>(lParam)) ? kLinkColour : ::GetSysColor(COLOR_WINDOWTEXT));
+          ::SetTextColor(dc, IsLink(reinterpret_cast<HWND>(lParam))
+                                 ? kLinkColour
+                                 : ::GetSysColor(COLOR_WINDOWTEXT));
           return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         }
         case WM_SETCURSOR:
@@ -92,14 +104,16 @@ struct TMainWindow::TProcedure {
   // mark is drawn once over a fresh label.
   static LRESULT CALLBACK MarkingLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto original = reinterpret_cast<WNDPROC>(::GetPropW(label, kLabelProcedureProperty));
-    if (!original) return ::DefWindowProcW(label, message, wParam, lParam);
+    if (!original)
+      return ::DefWindowProcW(label, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
       ::SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
       ::RemovePropW(label, kLabelProcedureProperty);
       ::RemovePropW(label, kMarkedBoxProperty);
       return ::CallWindowProcW(original, label, message, wParam, lParam);
     }
-    if (message == WM_PAINT) ::InvalidateRect(label, nullptr, TRUE);
+    if (message == WM_PAINT)
+      ::InvalidateRect(label, nullptr, TRUE);
     const LRESULT result = ::CallWindowProcW(original, label, message, wParam, lParam);
     HWND box = static_cast<HWND>(::GetPropW(label, kMarkedBoxProperty));
     if (message == WM_PAINT && box && ::GetFocus() == box &&
@@ -116,7 +130,8 @@ struct TMainWindow::TProcedure {
 };
 
 TMainWindow::TMainWindow(std::vector<std::string> params, TProductValues product)
-    : controller_(std::make_unique<TWizardController>(*this, std::move(params), std::move(product))) {}
+    : controller_(
+          std::make_unique<TWizardController>(*this, std::move(params), std::move(product))) {}
 
 TMainWindow::~TMainWindow() {
   *alive_ = false;
@@ -136,7 +151,8 @@ TMainWindow::~TMainWindow() {
 void TMainWindow::RunLater(std::function<void()> work) {
   std::weak_ptr<bool> alive = alive_;
   platform::UiLoop().Post([alive, work = std::move(work)] {
-    if (auto still = alive.lock(); still && *still) work();
+    if (auto still = alive.lock(); still && *still)
+      work();
   });
 }
 
@@ -155,12 +171,14 @@ platform::TStatus TMainWindow::Create() {
     frame.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     return ::RegisterClassExW(&page) != 0 && ::RegisterClassExW(&frame) != 0;
   }();
-  if (!registered) return platform::LastWin32Error("The wizard's window classes cannot be registered");
+  if (!registered)
+    return platform::LastWin32Error("The wizard's window classes cannot be registered");
 
-  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass, platform::Widen(controller_->ApplicationTitle()).c_str(),
-                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                         ScaleToDpi(layout::kClientWidth, kLayoutDpi), 400, nullptr, nullptr,
-                         ::GetModuleHandleW(nullptr), this))
+  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass,
+                         platform::Widen(controller_->ApplicationTitle()).c_str(),
+                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                         CW_USEDEFAULT, ScaleToDpi(layout::kClientWidth, kLayoutDpi), 400, nullptr,
+                         nullptr, ::GetModuleHandleW(nullptr), this))
     return platform::LastWin32Error("The wizard's window cannot be made");
   dpi_ = WindowDpi(window_);
   fonts_ = std::make_unique<TWizardFonts>(dpi_);
@@ -168,7 +186,9 @@ platform::TStatus TMainWindow::Create() {
 
   // The creation steps, in the other view's order.
   controller_->seams.clientId = [this] { return GetClientId(); };
-  controller_->seams.requestLink = [this](bool& failed, std::string& reply) { RequestDownloadLink(failed, reply); };
+  controller_->seams.requestLink = [this](bool& failed, std::string& reply) {
+    RequestDownloadLink(failed, reply);
+  };
   controller_->seams.serviceUrl = [this] { return DownloadLinkServiceUrl(); };
   controller_->seams.registryFolder = [this] { return RegistryFolder(); };
   controller_->seams.signaturePolicy = [this] { return SignaturePolicy(); };
@@ -189,14 +209,15 @@ platform::TStatus TMainWindow::Create() {
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   RunLater([this] { controller_->WindowUp(); });
   return {};
 }
 
 void TMainWindow::CreatePromotion() {
-  promo::TPromotion::TWindowParts parts{
+  promo::TPromotion::TViewParts parts{
       PromoImage,
       imgOnlineAdds,
       [this] { ShowTopPage(TTopPage::kPromo); },
@@ -214,9 +235,13 @@ void TMainWindow::CreatePromotion() {
   });
 }
 
-void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
+void TMainWindow::imgOnlineAddsClick() {
+  promotion_->OpenCurrentAdd();
+}
 
-const std::string& TMainWindow::CurrentAddUrl() const { return promotion_->CurrentAddUrl(); }
+const std::string& TMainWindow::CurrentAddUrl() const {
+  return promotion_->CurrentAddUrl();
+}
 
 // --- messages ---
 
@@ -230,7 +255,8 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SHOWWINDOW:
       // Focus once the window is up, on the agreement page's first box.
-      if (wParam) RunLater([this] { FocusActivePage(); });
+      if (wParam)
+        RunLater([this] { FocusActivePage(); });
       break;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -238,11 +264,13 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The hint belongs to the window's place and focus: it goes when either
     // changes, as a tooltip would.
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) HideHint();
+      if (LOWORD(wParam) == WA_INACTIVE)
+        HideHint();
       break;
     case WM_SIZE:
       // A page change resizes the window too; only a minimise hides it.
-      if (wParam == SIZE_MINIMIZED) HideHint();
+      if (wParam == SIZE_MINIMIZED)
+        HideHint();
       break;
     case WM_MOVE:
     case WM_ACTIVATEAPP:
@@ -258,7 +286,8 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMainWindow::MarkFocusBeside(HWND label, HWND box) {
-  if (!label || !box) return;
+  if (!label || !box)
+    return;
   const LONG_PTR original = ::GetWindowLongPtrW(label, GWLP_WNDPROC);
   ::SetPropW(label, kLabelProcedureProperty, reinterpret_cast<HANDLE>(original));
   ::SetPropW(label, kMarkedBoxProperty, box);
@@ -266,12 +295,15 @@ void TMainWindow::MarkFocusBeside(HWND label, HWND box) {
 }
 
 void TMainWindow::OnCommand(int id, int code) {
-  if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && (id == kIdLicenseBox || id == kIdServiceLevelBox)) {
+  if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) &&
+      (id == kIdLicenseBox || id == kIdServiceLevelBox)) {
     // The label draws the box's focus mark.
-    ::InvalidateRect(id == kIdLicenseBox ? lblLicenseAgreement : lblServiceLevelAgreement, nullptr, TRUE);
+    ::InvalidateRect(id == kIdLicenseBox ? lblLicenseAgreement : lblServiceLevelAgreement, nullptr,
+                     TRUE);
     return;
   }
-  if (code != BN_CLICKED && code != STN_CLICKED) return;
+  if (code != BN_CLICKED && code != STN_CLICKED)
+    return;
   switch (id) {
     case kIdLicenseBox:
     case kIdServiceLevelBox:
@@ -307,7 +339,8 @@ void TMainWindow::OnCommand(int id, int code) {
 }
 
 bool TMainWindow::PreTranslateMessage(MSG& msg) {
-  if (!window_ || (msg.hwnd != window_ && !::IsChild(window_, msg.hwnd))) return false;
+  if (!window_ || (msg.hwnd != window_ && !::IsChild(window_, msg.hwnd)))
+    return false;
   if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
       (msg.message == WM_KEYDOWN && !IsEnterKey(msg.wParam))) {
     // The next input takes the hint away.
@@ -334,7 +367,8 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
       return true;
     }
     if (focused == chkAgreeWithLicense || focused == chkAgreeWithLevelAgreement) {
-      controller_->EnterOnBox(focused == chkAgreeWithLicense ? TAgreementBox::kLicense : TAgreementBox::kServiceLevel);
+      controller_->EnterOnBox(focused == chkAgreeWithLicense ? TAgreementBox::kLicense
+                                                             : TAgreementBox::kServiceLevel);
       return true;
     }
     if (IsPushButton(focused)) {
@@ -376,15 +410,18 @@ std::vector<HWND> TMainWindow::TabStops() const {
   // The tab stops of the page on show, in their creation order: what the
   // user sees and can press, whatever each control's own flags say.
   std::vector<HWND> stops;
-  for (HWND control = ::GetWindow(Page(bottom_), GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
-    if ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) && CanAct(control)) stops.push_back(control);
+  for (HWND control = ::GetWindow(Page(bottom_), GW_CHILD); control;
+       control = ::GetWindow(control, GW_HWNDNEXT)) {
+    if ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) && CanAct(control))
+      stops.push_back(control);
   }
   return stops;
 }
 
 void TMainWindow::MoveFocus(HWND from, bool backwards) {
   const std::vector<HWND> stops = TabStops();
-  if (stops.empty()) return;
+  if (stops.empty())
+    return;
   // Keyboard use: the focus marks show from here on, as the dialog
   // navigation would have them.
   ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
@@ -408,22 +445,30 @@ void TMainWindow::KeepFocusOnShow() {
   // Only a focus the window has: setting it would activate a window the
   // user has left (or one not shown yet).
   HWND focus = ::GetFocus();
-  if (focus && (focus == window_ || ::IsChild(window_, focus))) FocusActivePage();
+  if (focus && (focus == window_ || ::IsChild(window_, focus)))
+    FocusActivePage();
 }
 
 HWND TMainWindow::Box(TAgreementBox box) const {
   return box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement;
 }
 
-bool TMainWindow::Ticked(TAgreementBox box) const { return IsTicked(Box(box)); }
-
-void TMainWindow::ShowHint(TAgreementBox box, const std::string& text) { hint_->ShowAt(Box(box), text); }
-
-void TMainWindow::HideHint() {
-  if (hint_) hint_->Hide();
+bool TMainWindow::Ticked(TAgreementBox box) const {
+  return IsTicked(Box(box));
 }
 
-void TMainWindow::FocusAfter(TAgreementBox box) { MoveFocus(Box(box), false); }
+void TMainWindow::ShowHint(TAgreementBox box, const std::string& text) {
+  hint_->ShowAt(Box(box), text);
+}
+
+void TMainWindow::HideHint() {
+  if (hint_)
+    hint_->Hide();
+}
+
+void TMainWindow::FocusAfter(TAgreementBox box) {
+  MoveFocus(Box(box), false);
+}
 
 void TMainWindow::SetHeadline(const std::string& text) {
   ::SetWindowTextW(lUpdateMainLabel, platform::Widen(text).c_str());
@@ -441,17 +486,18 @@ void TMainWindow::ShowAgreement(TAgreementBox box) {
 
 void TMainWindow::Warn(const std::string& text) {
   // The box shows a readable part; a reply of any size must not freeze it.
-  ::MessageBoxW(window_, platform::Widen(WarningDialogText(text)).c_str(), platform::Widen(kWarningCaption).c_str(),
-                MB_OK | MB_ICONWARNING);
+  ::MessageBoxW(window_, platform::Widen(WarningDialogText(text)).c_str(),
+                platform::Widen(kWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void TMainWindow::Inform(const std::string& text) {
-  ::MessageBoxW(window_, platform::Widen(text).c_str(), platform::Widen(kInformationCaption).c_str(),
-                MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(window_, platform::Widen(text).c_str(),
+                platform::Widen(kInformationCaption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool TMainWindow::AskYesNo(const std::string& question) {
-  return ::MessageBoxW(window_, platform::Widen(question).c_str(), platform::Widen(kConfirmCaption).c_str(),
+  return ::MessageBoxW(window_, platform::Widen(question).c_str(),
+                       platform::Widen(kConfirmCaption).c_str(),
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -10,8 +10,8 @@
 #include "app/core/wizard_layout.h"
 #include "app/core/wizard_texts.h"
 #include "app/core/wizard_view.h"
+#include "app/win32/cancel_button.h"
 #include "platform/result.h"
-#include "platform/win32/win32_cancel_button.h"
 #include "platform/win32/windows_api.h"
 
 namespace mi::promo {
@@ -37,7 +37,8 @@ enum class TBottomPage { kInput, kProgress, kMarquee, kUpdateBottom, kCount };
 // UI thread only.
 class TMainWindow : public IWizardView {
  public:
-  explicit TMainWindow(std::vector<std::string> params, TProductValues product = MerquillForCartora());
+  explicit TMainWindow(std::vector<std::string> params,
+                       TProductValues product = MerquillForCartora());
   ~TMainWindow() override;
   TMainWindow(const TMainWindow&) = delete;
   TMainWindow& operator=(const TMainWindow&) = delete;
@@ -109,7 +110,7 @@ class TMainWindow : public IWizardView {
   const std::string& HeadlineText() const { return controller_->HeadlineText(); }
   const std::string& ReleaseNotesAddress() const { return controller_->ReleaseNotesAddress(); }
   // The installation's client id, built on the hardware id.
-  virtual std::string GetClientId() { return controller_->ClientId(); }
+  virtual std::string GetClientId() { return controller_->OwnClientId(); }
 
   // The controls, for the flows' tests and the screen reader's names.
   HWND chkAgreeWithLicense = nullptr;
@@ -162,10 +163,11 @@ class TMainWindow : public IWizardView {
   // wizard_pages.cpp
   void BuildPages();
   HWND AddPage();
-  HWND AddControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style, int id,
-                  layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
+  HWND AddControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style,
+                  int id, layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
   HWND AddLabel(HWND page, const std::string& text, layout::TPlace place, layout::TTextStyle style);
-  HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id, layout::TTextStyle style);
+  HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id,
+               layout::TTextStyle style);
   TPictureControl* AddPicture(HWND page, layout::TBox box, const char* name);
   void LoadLogos();
   void CreatePromotion();
@@ -208,8 +210,8 @@ class TMainWindow : public IWizardView {
     layout::TBox box;
   };
   std::vector<TPlacedPicture> pictures_;
-  std::unique_ptr<platform::TWin32CancelButton> cancelButton_;
-  std::unique_ptr<platform::TWin32CancelButton> marqueeCancelButton_;
+  std::unique_ptr<TCancelButton> cancelButton_;
+  std::unique_ptr<TCancelButton> marqueeCancelButton_;
   std::unique_ptr<THintBalloon> hint_;
   std::unique_ptr<promo::TPromotion> promotion_;
 

@@ -9,7 +9,7 @@
 #include "mi/build_settings.h"
 #include "platform/registry.h"
 #include "platform/win32/wide_text.h"
-#include "promo/win32/promotion.h"
+#include "promo/promotion.h"
 
 namespace mi::app {
 
@@ -41,16 +41,22 @@ void TMainWindow::ShowPage(TWizardPage page) {
   }
 }
 
-void TMainWindow::StartPromotion() { promotion_->Start(); }
+void TMainWindow::StartPromotion() {
+  promotion_->Start();
+}
 
-void TMainWindow::StopPromotion() { promotion_->Stop(); }
+void TMainWindow::StopPromotion() {
+  promotion_->Stop();
+}
 
 void TMainWindow::StartProgress(const std::string& text) {
   prMain_->SetProgress(100, 0);
   ::SetWindowTextW(lbProcess, platform::Widen(text).c_str());
 }
 
-void TMainWindow::ShowProgress(std::int32_t total, std::int32_t done) { prMain_->SetProgress(total, done); }
+void TMainWindow::ShowProgress(std::int32_t total, std::int32_t done) {
+  prMain_->SetProgress(total, done);
+}
 
 void TMainWindow::SetMarqueeText(const std::string& text) {
   ::SetWindowTextW(lbProgressMarguee, platform::Widen(text).c_str());
@@ -58,7 +64,8 @@ void TMainWindow::SetMarqueeText(const std::string& text) {
 
 void TMainWindow::HideMarqueeCancel() {
   ::ShowWindow(btCancelMarquee, SW_HIDE);
-  if (::GetFocus() == btCancelMarquee) KeepFocusOnShow();
+  if (::GetFocus() == btCancelMarquee)
+    KeepFocusOnShow();
   FitPageHeights();  // the marquee page may have been active already, at its taller height
 }
 
@@ -68,12 +75,16 @@ std::string TMainWindow::DownloadLinkServiceUrl() const {
   return std::string("https://") + mi::settings::kServiceHost + kLinkServicePath;
 }
 
-void TMainWindow::RequestDownloadLink(bool& failed, std::string& reply) { controller_->RequestLink(failed, reply); }
+void TMainWindow::RequestDownloadLink(bool& failed, std::string& reply) {
+  controller_->RequestLink(failed, reply);
+}
 
 mi::platform::TSignaturePolicy TMainWindow::SignaturePolicy() const {
   return mi::platform::TSignaturePolicy::FromBuildSettings();
 }
 
-std::string TMainWindow::RegistryFolder() const { return mi::platform::RegistryFolder(); }
+std::string TMainWindow::RegistryFolder() const {
+  return mi::platform::RegistryFolder();
+}
 
 }  // namespace mi::app

@@ -124,10 +124,10 @@ class TLinkService {
 
 // The product window with its link service on loopback and a short retry
 // window.
-class TLinkForm : public app::TfmMain {
+class TLinkForm : public app::TProductWindow {
  public:
   TLinkForm(std::vector<std::string> params, std::string serviceUrl)
-      : app::TfmMain(std::move(params)), url_(std::move(serviceUrl)) {}
+      : app::TProductWindow(std::move(params)), url_(std::move(serviceUrl)) {}
   std::string DownloadLinkServiceUrl() const override { return url_; }
 
  private:
@@ -154,7 +154,7 @@ class LinkFlowTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetProcessEnder([this](int code) { endedWith.push_back(code); });
-    form = app::TfmBaseMainForm::Create<TLinkForm>(std::vector<std::string>{}, service.Url("/link"));
+    form = app::TMainWindow::Create<TLinkForm>(std::vector<std::string>{}, service.Url("/link"));
     form->Controller().linkRetryTimeout = 1;
     form->Show();
     Settle();

@@ -1,8 +1,8 @@
 #include <wx/simplebook.h>
 #include <wx/statbmp.h>
 
-#include "app/cancel_button.h"
-#include "app/sans_font.h"
+#include "app/wx/cancel_button.h"
+#include "app/wx/sans_font.h"
 #include "gui_support.h"
 #include "mi/build_settings.h"
 #include "profile/constants.h"
@@ -87,7 +87,7 @@ TEST_F(WizardTest, CreationHandsTheProductValuesOn) {
   EXPECT_EQ(constants.BaseManagerSiteUrl(), std::string("http://") + settings::kSiteHost + "/");
   EXPECT_EQ(f.ReleaseNotesAddress(), std::string("http://") + settings::kSiteHost +
                                          "/qx_redirector.php?product_code=cartora_merquill&action=get_last_news");
-  EXPECT_EQ(f.app::TfmMain::GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
+  EXPECT_EQ(f.app::TProductWindow::GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
   // Each logo fills its box: 106 x 106, the update page's 110 x 110.
   for (wxStaticBitmap* logo : {f.iMainLogo, f.iLogoProgress, f.Image2}) {
     ASSERT_TRUE(logo->GetBitmap().IsOk());
@@ -131,7 +131,7 @@ TEST_F(WizardTest, EveryPageShowsInItsOwnFonts) {
     EXPECT_TRUE(f.wlOpenReleaseNotes->GetFont().GetUnderlined()) << when;
   };
 
-  auto* unsettled = app::TfmBaseMainForm::Create<TObservedForm>(std::vector<std::string>{});
+  auto* unsettled = app::TMainWindow::Create<TObservedForm>(std::vector<std::string>{});
   unsettled->ShowTopPage(unsettled->tsProgressTop);
   EXPECT_EQ(unsettled->lblTextProgress->GetFont().GetPointSize(), progressPoints) << "shown before the loop ran";
   unsettled->Destroy();
@@ -142,7 +142,7 @@ TEST_F(WizardTest, EveryPageShowsInItsOwnFonts) {
   normal.Destroy();
   form = nullptr;
 
-  auto* update = app::TfmBaseMainForm::Create<TObservedForm>(
+  auto* update = app::TMainWindow::Create<TObservedForm>(
       std::vector<std::string>{"/update", "http://127.0.0.1/setup.exe", "3.1", "0"});
   expectUpdateFonts(*update, "update mode, before the loop ran");
   update->Destroy();

@@ -2,8 +2,8 @@
 // sequence, and its hand-over to them.
 #include <string>
 
-#include "app/base_main_form.h"
 #include "app/core/product_values.h"
+#include "app/wx/main_window.h"
 #include "mi/build_settings.h"
 #include "platform/registry.h"
 
@@ -11,7 +11,7 @@ namespace mi::app {
 
 // --- the view ---
 
-void TfmBaseMainForm::ShowPage(TWizardPage page) {
+void TMainWindow::ShowPage(TWizardPage page) {
   switch (page) {
     case TWizardPage::kStart:
       ShowBottomPage(tsInput);
@@ -37,46 +37,49 @@ void TfmBaseMainForm::ShowPage(TWizardPage page) {
   }
 }
 
-void TfmBaseMainForm::StartProgress(const std::string& text) {
+void TMainWindow::StartProgress(const std::string& text) {
   prMain->SetValue(0);
   lbProcess->SetLabel(wxString::FromUTF8(text));
 }
 
-void TfmBaseMainForm::ShowProgress(std::int32_t total, std::int32_t done) {
+void TMainWindow::ShowProgress(std::int32_t total, std::int32_t done) {
   prMain->SetRange(total);
   prMain->SetValue(done);
 }
 
-void TfmBaseMainForm::SetMarqueeText(const std::string& text) {
+void TMainWindow::SetMarqueeText(const std::string& text) {
   lbProgressMarguee->SetLabel(wxString::FromUTF8(text));
 }
 
-void TfmBaseMainForm::HideMarqueeCancel() {
+void TMainWindow::HideMarqueeCancel() {
   const bool hadFocus = FindFocus() == FCancelMargButton;
   FCancelMargButton->Hide();
-  if (hadFocus) FocusActivePage();
+  if (hadFocus)
+    FocusActivePage();
   FitPageHeights();  // the marquee page may have been active already, at its taller height
 }
 
 // --- the seams a window for tests replaces ---
 
-void TfmBaseMainForm::RequestDownloadLink(bool& failed, std::string& reply) {
+void TMainWindow::RequestDownloadLink(bool& failed, std::string& reply) {
   Controller().RequestLink(failed, reply);
 }
 
-std::string TfmBaseMainForm::DownloadLinkServiceUrl() const {
+std::string TMainWindow::DownloadLinkServiceUrl() const {
   return std::string("https://") + mi::settings::kServiceHost + kLinkServicePath;
 }
 
-void TfmBaseMainForm::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
-                                         std::int32_t readed) {
+void TMainWindow::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
+                                     std::int32_t readed) {
   ShowTransferProgress(*this, sender, totalSize, readed);
 }
 
-mi::platform::TSignaturePolicy TfmBaseMainForm::SignaturePolicy() const {
+mi::platform::TSignaturePolicy TMainWindow::SignaturePolicy() const {
   return mi::platform::TSignaturePolicy::FromBuildSettings();
 }
 
-std::string TfmBaseMainForm::RegistryFolder() const { return mi::platform::RegistryFolder(); }
+std::string TMainWindow::RegistryFolder() const {
+  return mi::platform::RegistryFolder();
+}
 
 }  // namespace mi::app

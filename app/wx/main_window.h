@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
-#include <functional>
 #include <utility>
 #include <vector>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -20,12 +19,11 @@
 // After wx/stattext.h, which it would otherwise cut short.
 #include <wx/generic/stattextg.h>
 
-#include "app/cancel_button.h"
 #include "app/core/wizard_controller.h"
 #include "app/core/wizard_view.h"
-#include "app/field_hint.h"
-#include "app/percent_gauge.h"
-
+#include "app/wx/cancel_button.h"
+#include "app/wx/hint_balloon.h"
+#include "app/wx/percent_bar.h"
 #include "net/progress.h"
 #include "platform/code_signature.h"
 #include "platform/sealed_image.h"
@@ -33,8 +31,9 @@
 namespace mi::promo {
 class TAddsDownloader;
 class TPromoInfo;
+class IPictureControl;
 class TPromotion;
-}
+}  // namespace mi::promo
 
 namespace mi::app {
 
@@ -44,17 +43,17 @@ namespace mi::app {
 // values are left to a derived window; make one with Create<T>(params). It
 // is the view of the wizard's controller, which decides what its handlers
 // do, and of the flows it runs.
-class TfmBaseMainForm : public wxFrame, public IWizardView {
+class TMainWindow : public wxFrame, public IWizardView {
  public:
   // Constructs the window and runs its creation steps, which call the
   // derived window's values and so cannot run in the constructor.
   template <class TForm, class... Args>
   static TForm* Create(Args&&... args) {
     auto* form = new TForm(std::forward<Args>(args)...);
-    static_cast<TfmBaseMainForm*>(form)->FormCreate();
+    static_cast<TMainWindow*>(form)->FormCreate();
     return form;
   }
-  ~TfmBaseMainForm() override;
+  ~TMainWindow() override;
 
   // Pages.
   void ShowTopPage(wxWindow* page);
@@ -77,7 +76,7 @@ class TfmBaseMainForm : public wxFrame, public IWizardView {
   // warning with text; an empty text closes the window silently.
   void ReturnToStartPage(const std::string& text);
 
-  // The flows' view of the window (form_flows.cpp).
+  // The flows' view of the window (window_flows.cpp).
   void ShowPage(TWizardPage page) override;
   void StartProgress(const std::string& text) override;
   void ShowProgress(std::int32_t total, std::int32_t done) override;
@@ -106,7 +105,7 @@ class TfmBaseMainForm : public wxFrame, public IWizardView {
 
   void ShowFieldHint(wxWindow* control, const std::string& text);
   void HideFieldHint();
-  TFieldHint& FieldHint();
+  THintBalloon& Hint();
 
   // The promotion rotation (promotion_flow.cpp).
   void StartPromotion() override;
@@ -116,14 +115,16 @@ class TfmBaseMainForm : public wxFrame, public IWizardView {
   void imgOnlineAddsClick();
   // The click-through address of the ad on show.
   const std::string& CurrentAddUrl() const;
+  const mi::promo::TPromotion& Promotion() const { return *promotion_; }
 
   bool ValidateAgreements() { return Controller().ValidateAgreements(); }
 
-  // The handlers, each the controller's (form_flows.cpp).
+  // The handlers, each the controller's (window_flows.cpp).
   void btDownloadClick() { Controller().Proceed(); }
   void btUpdateUpdateBottomClick() { Controller().InstallUpdate(); }
   void StopRunningDownload() { Controller().StopRunningDownload(); }
-  void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize, std::int32_t readed);
+  void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
+                          std::int32_t readed);
   // The seams a window for tests replaces.
   virtual void RequestDownloadLink(bool& failed, std::string& reply);
   // "https://" + the service host + the action endpoint.
@@ -188,19 +189,18 @@ class TfmBaseMainForm : public wxFrame, public IWizardView {
   wxGenericStaticText* lblServiceLevelAgreement = nullptr;
   wxButton* btDownload = nullptr;
   wxStaticText* lbProcess = nullptr;
-  TPercentGauge* prMain = nullptr;
+  TPercentBar* prMain = nullptr;
   wxStaticText* lbProgressMarguee = nullptr;
   wxGauge* prMainMarquee = nullptr;
   wxButton* btUpdateUpdateBottom = nullptr;
   wxButton* btCancelUpdateBottom = nullptr;
-  wxTimer timerPromo;
   wxTimer timerHideHint;
 
   TCancelButton* FCancelButton = nullptr;
   TCancelButton* FCancelMargButton = nullptr;
 
  protected:
-  explicit TfmBaseMainForm(std::vector<std::string> params);
+  explicit TMainWindow(std::vector<std::string> params);
 
   // The creation steps, in their order.
   virtual void FormCreate();
@@ -233,8 +233,11 @@ class TfmBaseMainForm : public wxFrame, public IWizardView {
   wxImage logo_;
   // Made with the first hint: a popup window of its own, which the start
   // need not wait for.
-  TFieldHint* hint_ = nullptr;
+  THintBalloon* hint_ = nullptr;
   wxTimer timerMarquee_;
+  // The promotion's pictures, which outlive it.
+  std::unique_ptr<mi::promo::IPictureControl> promoPicture_;
+  std::unique_ptr<mi::promo::IPictureControl> adsPicture_;
   std::unique_ptr<mi::promo::TPromotion> promotion_;
   std::unique_ptr<TWizardController> controller_;
 };

@@ -1,4 +1,4 @@
-#include "app/base_main_form.h"
+#include "app/wx/main_window.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -12,20 +12,20 @@
 // After wx/stattext.h, which it would otherwise cut short.
 #include <wx/generic/stattextg.h>
 
-#include "app/agreement_viewer.h"
-#include "app/cancel_button.h"
 #include "app/core/warning_text.h"
 #include "app/core/wizard_layout.h"
 #include "app/core/wizard_texts.h"
-#include "app/field_hint.h"
-#include "app/logo_picture.h"
-#include "app/percent_gauge.h"
-#include "app/sans_font.h"
+#include "app/wx/agreement_viewer.h"
+#include "app/wx/cancel_button.h"
+#include "app/wx/hint_balloon.h"
+#include "app/wx/logo_picture.h"
+#include "app/wx/percent_bar.h"
+#include "app/wx/sans_font.h"
 #include "cobranding/installer_cobranding.h"
 #include "platform/openssl_library.h"
 #include "platform/resources.h"
 #include "platform/wx/wx_picture.h"
-#include "promo/wx/promotion.h"
+#include "promo/promotion.h"
 
 namespace mi::app {
 
@@ -33,9 +33,15 @@ namespace {
 
 using layout::kClientWidth;
 
-wxPoint At(layout::TPlace place) { return {place.x, place.y}; }
-wxPoint At(const layout::TBox& box) { return {box.x, box.y}; }
-wxSize SizeOf(const layout::TBox& box) { return {box.width, box.height}; }
+wxPoint At(layout::TPlace place) {
+  return {place.x, place.y};
+}
+wxPoint At(const layout::TBox& box) {
+  return {box.x, box.y};
+}
+wxSize SizeOf(const layout::TBox& box) {
+  return {box.width, box.height};
+}
 wxFont FontOf(layout::TTextStyle style) {
   return SansFont(style.pixels, style.bold, style.underlined, style.characterHeight);
 }
@@ -51,7 +57,8 @@ wxPanel* AddPage(wxSimplebook* book) {
 void SetLabelFont(wxStaticText* label, const wxFont& font) {
   label->SetFont(font);
   const wxString text = label->GetLabelText();
-  if (!text.empty()) label->SetSize(label->GetTextExtent(text) + wxSize(2, 2));
+  if (!text.empty())
+    label->SetSize(label->GetTextExtent(text) + wxSize(2, 2));
 }
 
 // A label in the window's font, for a page whose own font comes later.
@@ -71,7 +78,8 @@ wxStaticText* AddLabel(wxWindow* parent, const std::string& text, wxPoint pos, c
 wxGenericStaticText* AddLinkLabel(wxWindow* parent, const std::string& text, wxPoint pos,
                                   wxSize size = wxDefaultSize) {
   long style = size == wxDefaultSize ? 0 : wxST_NO_AUTORESIZE;
-  auto* link = new wxGenericStaticText(parent, wxID_ANY, wxString::FromUTF8(text), pos, size, style);
+  auto* link =
+      new wxGenericStaticText(parent, wxID_ANY, wxString::FromUTF8(text), pos, size, style);
   link->SetCursor(wxCursor(wxCURSOR_HAND));
   return link;
 }
@@ -82,7 +90,7 @@ bool IsEnterKey(const wxKeyEvent& event) {
 
 }  // namespace
 
-TfmBaseMainForm::TfmBaseMainForm(std::vector<std::string> params)
+TMainWindow::TMainWindow(std::vector<std::string> params)
     : wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
       params_(std::move(params)) {
@@ -95,31 +103,32 @@ TfmBaseMainForm::TfmBaseMainForm(std::vector<std::string> params)
     HideFieldHint();
     timerHideHint.Stop();
   });
-  timerPromo.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { timerPromoTimer(); });
   timerMarquee_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { prMainMarquee->Pulse(); });
 }
 
-TfmBaseMainForm::~TfmBaseMainForm() {
+TMainWindow::~TMainWindow() {
   timerHideHint.Stop();
-  timerPromo.Stop();
   timerMarquee_.Stop();
-  wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &TfmBaseMainForm::OnActivateApp, this);
+  wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &TMainWindow::OnActivateApp, this);
   // The close hit, before the window's parts go.
   controller_.reset();
 }
 
-void TfmBaseMainForm::BuildTopPages() {
+void TMainWindow::BuildTopPages() {
   tsMain = AddPage(pcTop);
-  iMainLogo = new wxStaticBitmap(tsMain, wxID_ANY, wxNullBitmap, At(layout::kLogo), SizeOf(layout::kLogo));
-  lbHeader = AddLabel(tsMain, layout::kHeaderText, At(layout::kHeader), FontOf(layout::kHeaderStyle));
+  iMainLogo =
+      new wxStaticBitmap(tsMain, wxID_ANY, wxNullBitmap, At(layout::kLogo), SizeOf(layout::kLogo));
+  lbHeader =
+      AddLabel(tsMain, layout::kHeaderText, At(layout::kHeader), FontOf(layout::kHeaderStyle));
 
   tsProgressTop = AddPage(pcTop);
-  iLogoProgress =
-      new wxStaticBitmap(tsProgressTop, wxID_ANY, wxNullBitmap, At(layout::kLogo), SizeOf(layout::kLogo));
-  lblHeaderProgress =
-      AddLabel(tsProgressTop, layout::kHeaderText, At(layout::kHeader), FontOf(layout::kHeaderStyle));
+  iLogoProgress = new wxStaticBitmap(tsProgressTop, wxID_ANY, wxNullBitmap, At(layout::kLogo),
+                                     SizeOf(layout::kLogo));
+  lblHeaderProgress = AddLabel(tsProgressTop, layout::kHeaderText, At(layout::kHeader),
+                               FontOf(layout::kHeaderStyle));
   lblTextProgress = AddPlainLabel(tsProgressTop, layout::kPleaseWaitText, At(layout::kPleaseWait));
-  SetFontWhenShown(tsProgressTop, [this] { SetLabelFont(lblTextProgress, FontOf(layout::kPleaseWaitStyle)); });
+  SetFontWhenShown(tsProgressTop,
+                   [this] { SetLabelFont(lblTextProgress, FontOf(layout::kPleaseWaitStyle)); });
 
   tsPromo = AddPage(pcTop);
   PromoImage = new wxStaticBitmap(tsPromo, wxID_ANY, wxNullBitmap, At(layout::kPromoPicture),
@@ -134,36 +143,39 @@ void TfmBaseMainForm::BuildTopPages() {
                               SizeOf(layout::kUpdateLogo));
   lUpdateMainLabel = new wxGenericStaticText(tsUpdate, wxID_ANY, "", At(layout::kUpdateHeadline),
                                              SizeOf(layout::kUpdateHeadline), wxST_NO_AUTORESIZE);
-  wlOpenReleaseNotes = AddLinkLabel(tsUpdate, layout::kReleaseNotesText, At(layout::kReleaseNotesLink),
-                                    SizeOf(layout::kReleaseNotesLink));
+  wlOpenReleaseNotes =
+      AddLinkLabel(tsUpdate, layout::kReleaseNotesText, At(layout::kReleaseNotesLink),
+                   SizeOf(layout::kReleaseNotesLink));
   SetFontWhenShown(tsUpdate, [this] {
     lUpdateMainLabel->SetFont(FontOf(layout::kUpdateHeadlineStyle));
     wlOpenReleaseNotes->SetFont(FontOf(layout::kReleaseNotesStyle));
   });
   wlOpenReleaseNotes->SetForegroundColour(
       wxColour(layout::kLinkColour.red, layout::kLinkColour.green, layout::kLinkColour.blue));
-  wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { Controller().OpenReleaseNotes(); });
+  wlOpenReleaseNotes->Bind(wxEVT_LEFT_DOWN,
+                           [this](wxMouseEvent&) { Controller().OpenReleaseNotes(); });
 }
 
-void TfmBaseMainForm::BuildBottomPages() {
+void TMainWindow::BuildBottomPages() {
   tsInput = AddPage(pcBottom);
   chkAgreeWithLicense =
       new wxCheckBox(tsInput, wxID_ANY, "", At(layout::kLicenseBox), SizeOf(layout::kLicenseBox));
   lblLicenseAgreement = AddLinkLabel(tsInput, layout::kLicenseLinkText, At(layout::kLicenseLink));
-  chkAgreeWithLevelAgreement =
-      new wxCheckBox(tsInput, wxID_ANY, "", At(layout::kServiceLevelBox), SizeOf(layout::kServiceLevelBox));
-  lblServiceLevelAgreement = AddLinkLabel(tsInput, layout::kServiceLevelLinkText, At(layout::kServiceLevelLink));
-  btDownload =
-      new wxButton(tsInput, wxID_ANY, layout::kProceedText, At(layout::kProceed), SizeOf(layout::kProceed));
+  chkAgreeWithLevelAgreement = new wxCheckBox(tsInput, wxID_ANY, "", At(layout::kServiceLevelBox),
+                                              SizeOf(layout::kServiceLevelBox));
+  lblServiceLevelAgreement =
+      AddLinkLabel(tsInput, layout::kServiceLevelLinkText, At(layout::kServiceLevelLink));
+  btDownload = new wxButton(tsInput, wxID_ANY, layout::kProceedText, At(layout::kProceed),
+                            SizeOf(layout::kProceed));
 
   tsProgress = AddPage(pcBottom);
   lbProcess = AddLabel(tsProgress, "", At(layout::kProgressText), GetFont());
-  prMain = new TPercentGauge(tsProgress, At(layout::kProgressBar), SizeOf(layout::kProgressBar));
+  prMain = new TPercentBar(tsProgress, At(layout::kProgressBar), SizeOf(layout::kProgressBar));
 
   tsProgressMarq = AddPage(pcBottom);
   lbProgressMarguee = AddLabel(tsProgressMarq, "", At(layout::kProgressText), GetFont());
-  prMainMarquee =
-      new wxGauge(tsProgressMarq, wxID_ANY, 100, At(layout::kMarqueeBar), SizeOf(layout::kMarqueeBar));
+  prMainMarquee = new wxGauge(tsProgressMarq, wxID_ANY, 100, At(layout::kMarqueeBar),
+                              SizeOf(layout::kMarqueeBar));
 
   tsUpdateBottom = AddPage(pcBottom);
   btUpdateUpdateBottom = new wxButton(tsUpdateBottom, wxID_ANY, layout::kInstallUpdateText,
@@ -174,13 +186,14 @@ void TfmBaseMainForm::BuildBottomPages() {
   btCancelUpdateBottom->DisableFocusFromKeyboard();
 }
 
-void TfmBaseMainForm::BindWindowEvents() {
-  Bind(wxEVT_CLOSE_WINDOW, &TfmBaseMainForm::FormClose, this);
+void TMainWindow::BindWindowEvents() {
+  Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::FormClose, this);
   // The window's own keys, before the control with the focus sees them.
-  Bind(wxEVT_CHAR_HOOK, &TfmBaseMainForm::OnCharHook, this);
+  Bind(wxEVT_CHAR_HOOK, &TMainWindow::OnCharHook, this);
   Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
     // Focus once the window is up and the loop has settled its layout.
-    if (event.IsShown()) CallAfter(&TfmBaseMainForm::FocusFirstField);
+    if (event.IsShown())
+      CallAfter(&TMainWindow::FocusFirstField);
     event.Skip();
   });
 
@@ -192,10 +205,11 @@ void TfmBaseMainForm::BindWindowEvents() {
   };
   Bind(wxEVT_KILL_FOCUS, hideAndSkip);
   Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-    if (!event.GetActive()) HideFieldHint();
+    if (!event.GetActive())
+      HideFieldHint();
     event.Skip();
   });
-  wxTheApp->Bind(wxEVT_ACTIVATE_APP, &TfmBaseMainForm::OnActivateApp, this);
+  wxTheApp->Bind(wxEVT_ACTIVATE_APP, &TMainWindow::OnActivateApp, this);
   Bind(wxEVT_ICONIZE, hideAndSkip);
   Bind(wxEVT_MAXIMIZE, hideAndSkip);
   Bind(wxEVT_MOVE, hideAndSkip);
@@ -212,28 +226,32 @@ void TfmBaseMainForm::BindWindowEvents() {
     event.Skip();
   });
   for (wxCheckBox* box : {chkAgreeWithLicense, chkAgreeWithLevelAgreement}) {
-    box->Bind(wxEVT_KEY_DOWN, &TfmBaseMainForm::CommonKeyDown, this);
+    box->Bind(wxEVT_KEY_DOWN, &TMainWindow::CommonKeyDown, this);
     box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
       HideFieldHint();
       event.Skip();
     });
   }
   tsInput->Bind(wxEVT_LEFT_DOWN, hideAndSkip);
-  lblLicenseAgreement->Bind(wxEVT_LEFT_UP,
-                            [this](wxMouseEvent&) { Controller().OpenAgreement(TAgreementBox::kLicense); });
-  lblServiceLevelAgreement->Bind(wxEVT_LEFT_UP,
-                                 [this](wxMouseEvent&) { Controller().OpenAgreement(TAgreementBox::kServiceLevel); });
+  lblLicenseAgreement->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+    Controller().OpenAgreement(TAgreementBox::kLicense);
+  });
+  lblServiceLevelAgreement->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
+    Controller().OpenAgreement(TAgreementBox::kServiceLevel);
+  });
   imgOnlineAdds->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { imgOnlineAddsClick(); });
-  btUpdateUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btUpdateUpdateBottomClick(); });
-  btCancelUpdateBottom->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { btCancelUpdateBottomClick(); });
+  btUpdateUpdateBottom->Bind(wxEVT_BUTTON,
+                             [this](wxCommandEvent&) { btUpdateUpdateBottomClick(); });
+  btCancelUpdateBottom->Bind(wxEVT_BUTTON,
+                             [this](wxCommandEvent&) { btCancelUpdateBottomClick(); });
 }
 
-void TfmBaseMainForm::OnActivateApp(wxActivateEvent& event) {
+void TMainWindow::OnActivateApp(wxActivateEvent& event) {
   HideFieldHint();
   event.Skip();
 }
 
-void TfmBaseMainForm::CreateCancelButtons() {
+void TMainWindow::CreateCancelButtons() {
   constexpr layout::TBox cancel = layout::CancelBoxUnder(layout::kProgressBar);
   constexpr layout::TBox cancelMarquee = layout::CancelBoxUnder(layout::kMarqueeBar);
   FCancelButton = new TCancelButton(tsProgress, At(cancel), SizeOf(cancel));
@@ -243,23 +261,25 @@ void TfmBaseMainForm::CreateCancelButtons() {
   FCancelMargButton->DisableFocusFromKeyboard();
 }
 
-TProductValues TfmBaseMainForm::ProductValues() const {
+TProductValues TMainWindow::ProductValues() const {
   return {GetMiniInstallerName(), GetSetupProductCode(), GetDownloadProductId(),
           GetProductFullName(),   GetProductExeName(),   GetSetupAppId(),
           GetProductSiteUrl(),    GetAdZoneUrl(),        GetTrackingId()};
 }
 
-void TfmBaseMainForm::FormCreate() {
+void TMainWindow::FormCreate() {
   controller_ = std::make_unique<TWizardController>(*this, std::move(params_), ProductValues());
   TWizardController::TSeams& seams = controller_->seams;
-  seams.requestLink = [this](bool& failed, std::string& reply) { RequestDownloadLink(failed, reply); };
+  seams.requestLink = [this](bool& failed, std::string& reply) {
+    RequestDownloadLink(failed, reply);
+  };
   seams.serviceUrl = [this] { return DownloadLinkServiceUrl(); };
   seams.registryFolder = [this] { return RegistryFolder(); };
   seams.signaturePolicy = [this] { return SignaturePolicy(); };
   // The id, the hits and the signature check all need OpenSSL, which is
   // opened on first use: where it cannot be, nothing here can work, and the
   // program ends at once with the reason, as the loader would have.
-  seams.openLibraries = [] () -> const platform::TStatus& { return platform::OpenOpenSsl(); };
+  seams.openLibraries = []() -> const platform::TStatus& { return platform::OpenOpenSsl(); };
   controller_->Start();
   CreateCancelButtons();
   CreatePromotion();
@@ -280,13 +300,15 @@ void TfmBaseMainForm::FormCreate() {
   CallAfter([this, firstLogo] {
     controller_->WindowUp();
     for (wxStaticBitmap* logo : {iMainLogo, iLogoProgress, Image2})
-      if (logo != firstLogo) LoadLogo(logo);
+      if (logo != firstLogo)
+        LoadLogo(logo);
     ApplyPageFonts(nullptr);
   });
 }
 
-void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
-  if (!logo_.IsOk()) logo_ = LogoPicture(cobranding::GetInstallerCobranding()).ConvertToImage();
+void TMainWindow::LoadLogo(wxStaticBitmap* image) {
+  if (!logo_.IsOk())
+    logo_ = LogoPicture(cobranding::GetInstallerCobranding()).ConvertToImage();
   // A partner's logo of any size stays in its box, in proportion.
   const layout::TBox& box = image == Image2 ? layout::kUpdateLogo : layout::kLogo;
   image->SetBitmap(platform::BitmapFittedInBox(logo_, SizeOf(box)));
@@ -294,14 +316,18 @@ void TfmBaseMainForm::LoadLogo(wxStaticBitmap* image) {
 
 // --- pages ---
 
-wxWindow* TfmBaseMainForm::ActiveTopPage() const { return pcTop->GetCurrentPage(); }
-wxWindow* TfmBaseMainForm::ActiveBottomPage() const { return pcBottom->GetCurrentPage(); }
+wxWindow* TMainWindow::ActiveTopPage() const {
+  return pcTop->GetCurrentPage();
+}
+wxWindow* TMainWindow::ActiveBottomPage() const {
+  return pcBottom->GetCurrentPage();
+}
 
-void TfmBaseMainForm::SetFontWhenShown(wxWindow* page, std::function<void()> setFont) {
+void TMainWindow::SetFontWhenShown(wxWindow* page, std::function<void()> setFont) {
   pendingPageFonts_.emplace_back(page, std::move(setFont));
 }
 
-void TfmBaseMainForm::ApplyPageFonts(wxWindow* page) {
+void TMainWindow::ApplyPageFonts(wxWindow* page) {
   auto pending = std::move(pendingPageFonts_);
   pendingPageFonts_.clear();
   for (auto& [forPage, setFont] : pending) {
@@ -312,14 +338,15 @@ void TfmBaseMainForm::ApplyPageFonts(wxWindow* page) {
   }
 }
 
-void TfmBaseMainForm::ShowTopPage(wxWindow* page) {
+void TMainWindow::ShowTopPage(wxWindow* page) {
   ApplyPageFonts(page);
   pcTop->ChangeSelection(pcTop->FindPage(page));
   FitPageHeights();
 }
 
-void TfmBaseMainForm::ShowBottomPage(wxWindow* page) {
-  if (ActiveBottomPage() == page) return;
+void TMainWindow::ShowBottomPage(wxWindow* page) {
+  if (ActiveBottomPage() == page)
+    return;
   {
     pcBottom->Hide();
     struct TShowAgain {
@@ -339,7 +366,7 @@ void TfmBaseMainForm::ShowBottomPage(wxWindow* page) {
   FocusActivePage();
 }
 
-void TfmBaseMainForm::FocusActivePage() {
+void TMainWindow::FocusActivePage() {
   if (wxWindow* page = ActiveBottomPage()) {
     for (wxWindow* control : page->GetChildren()) {
       if (control->IsShown() && control->IsEnabled() && control->CanAcceptFocusFromKeyboard()) {
@@ -351,12 +378,12 @@ void TfmBaseMainForm::FocusActivePage() {
   SetFocus();
 }
 
-bool TfmBaseMainForm::IsPageControl(const wxWindow* window) const {
+bool TMainWindow::IsPageControl(const wxWindow* window) const {
   const wxWindow* page = window ? window->GetParent() : nullptr;
   return page && (page->GetParent() == pcTop || page->GetParent() == pcBottom);
 }
 
-void TfmBaseMainForm::PressDefaultButton() {
+void TMainWindow::PressDefaultButton() {
   if (ActiveBottomPage() == tsInput) {
     Controller().PressDefaultButton(TWizardPage::kStart);
   } else if (ActiveBottomPage() == tsUpdateBottom) {
@@ -364,7 +391,7 @@ void TfmBaseMainForm::PressDefaultButton() {
   }
 }
 
-void TfmBaseMainForm::OnCharHook(wxKeyEvent& event) {
+void TMainWindow::OnCharHook(wxKeyEvent& event) {
   wxWindow* focus = FindFocus();
   const bool onControl = IsPageControl(focus);
   if (event.GetKeyCode() == WXK_ESCAPE) {
@@ -379,101 +406,119 @@ void TfmBaseMainForm::OnCharHook(wxKeyEvent& event) {
     PressDefaultButton();
     return;
   }
-  if (event.GetKeyCode() == WXK_F1 && (focus == chkAgreeWithLicense || focus == chkAgreeWithLevelAgreement)) {
+  if (event.GetKeyCode() == WXK_F1 &&
+      (focus == chkAgreeWithLicense || focus == chkAgreeWithLevelAgreement)) {
     // The box's agreement, which its label opens for the mouse.
-    Controller().OpenAgreement(focus == chkAgreeWithLicense ? TAgreementBox::kLicense : TAgreementBox::kServiceLevel);
+    Controller().OpenAgreement(focus == chkAgreeWithLicense ? TAgreementBox::kLicense
+                                                            : TAgreementBox::kServiceLevel);
     return;
   }
   event.Skip();
 }
 
-void TfmBaseMainForm::FitPageHeights() {
+void TMainWindow::FitPageHeights() {
   int top = pcTop->GetSize().y;
   int bottom = pcBottom->GetSize().y;
-  if (wxWindow* page = ActiveTopPage()) top = GetTopPageHeight(page);
-  if (wxWindow* page = ActiveBottomPage()) bottom = GetBottomPageHeight(page);
+  if (wxWindow* page = ActiveTopPage())
+    top = GetTopPageHeight(page);
+  if (wxWindow* page = ActiveBottomPage())
+    bottom = GetBottomPageHeight(page);
   // pcTop is aligned to the top, pcBottom to the bottom of the client area.
   pcTop->SetSize(0, 0, kClientWidth, top);
   pcBottom->SetSize(0, top, kClientWidth, bottom);
   SetClientSize(kClientWidth, top + bottom);
 }
 
-int TfmBaseMainForm::GetTopPageHeight(wxWindow* page) const {
-  if (page == tsMain || page == tsProgressTop) return layout::kStartTopHeight;
-  if (page == tsPromo || page == tsOnlineAdds) return layout::kPictureTopHeight;
-  if (page == tsUpdate) return layout::kUpdateLogo.Bottom() + layout::kBottomMargin;
+int TMainWindow::GetTopPageHeight(wxWindow* page) const {
+  if (page == tsMain || page == tsProgressTop)
+    return layout::kStartTopHeight;
+  if (page == tsPromo || page == tsOnlineAdds)
+    return layout::kPictureTopHeight;
+  if (page == tsUpdate)
+    return layout::kUpdateLogo.Bottom() + layout::kBottomMargin;
   return 0;
 }
 
-int TfmBaseMainForm::GetBottomPageHeight(wxWindow* page) const {
+int TMainWindow::GetBottomPageHeight(wxWindow* page) const {
   auto below = [](wxWindow* control) {
     return control->GetPosition().y + control->GetSize().y + layout::kBottomMargin;
   };
-  if (page == tsInput) return below(btDownload);
-  if (page == tsProgress) return below(FCancelButton);
+  if (page == tsInput)
+    return below(btDownload);
+  if (page == tsProgress)
+    return below(FCancelButton);
   if (page == tsProgressMarq) {
     return FCancelMargButton->IsShown() ? below(FCancelMargButton) : below(prMainMarquee);
   }
-  if (page == tsUpdateBottom) return below(btCancelUpdateBottom);
+  if (page == tsUpdateBottom)
+    return below(btCancelUpdateBottom);
   return pcBottom->GetSize().y;
 }
 
 // --- start pages ---
 
-void TfmBaseMainForm::ReturnToStartPage(const std::string& text) { mi::app::ReturnToStartPage(*this, text); }
+void TMainWindow::ReturnToStartPage(const std::string& text) {
+  mi::app::ReturnToStartPage(*this, text);
+}
 
-void TfmBaseMainForm::Warn(const std::string& text) {
+void TMainWindow::Warn(const std::string& text) {
   // The dialog shows a readable part; a reply of any size must not freeze it.
   wxMessageDialog dialog(this, wxString::FromUTF8(WarningDialogText(text)), kWarningCaption,
                          wxOK | wxICON_WARNING | wxCENTRE);
   dialog.ShowModal();
 }
 
-void TfmBaseMainForm::Inform(const std::string& text) {
-  wxMessageDialog dialog(this, wxString::FromUTF8(text), kInformationCaption, wxOK | wxICON_INFORMATION | wxCENTRE);
+void TMainWindow::Inform(const std::string& text) {
+  wxMessageDialog dialog(this, wxString::FromUTF8(text), kInformationCaption,
+                         wxOK | wxICON_INFORMATION | wxCENTRE);
   dialog.ShowModal();
 }
 
-
 // --- hints and agreements ---
 
-TFieldHint& TfmBaseMainForm::FieldHint() {
-  if (!hint_) hint_ = new TFieldHint(this);
+THintBalloon& TMainWindow::Hint() {
+  if (!hint_)
+    hint_ = new THintBalloon(this);
   return *hint_;
 }
 
-void TfmBaseMainForm::ShowFieldHint(wxWindow* control, const std::string& text) {
+void TMainWindow::ShowFieldHint(wxWindow* control, const std::string& text) {
   HideFieldHint();
-  FieldHint().ShowAt(control, text);
+  Hint().ShowAt(control, text);
   timerHideHint.Stop();
   timerHideHint.Start(kHintHideMs);
 }
 
-void TfmBaseMainForm::HideFieldHint() {
-  if (hint_ && hint_->IsShowing()) hint_->HideHint();
+void TMainWindow::HideFieldHint() {
+  if (hint_ && hint_->IsShowing())
+    hint_->HideHint();
 }
 
-wxCheckBox* TfmBaseMainForm::Box(TAgreementBox box) const {
+wxCheckBox* TMainWindow::Box(TAgreementBox box) const {
   return box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement;
 }
 
-bool TfmBaseMainForm::Ticked(TAgreementBox box) const { return Box(box)->GetValue(); }
+bool TMainWindow::Ticked(TAgreementBox box) const {
+  return Box(box)->GetValue();
+}
 
-void TfmBaseMainForm::ShowHint(TAgreementBox box, const std::string& text) { ShowFieldHint(Box(box), text); }
+void TMainWindow::ShowHint(TAgreementBox box, const std::string& text) {
+  ShowFieldHint(Box(box), text);
+}
 
-void TfmBaseMainForm::FocusAfter(TAgreementBox box) {
+void TMainWindow::FocusAfter(TAgreementBox box) {
   wxWindow* control = Box(box);
   CallAfter([control] { control->Navigate(wxNavigationKeyEvent::IsForward); });
 }
 
-void TfmBaseMainForm::SetHeadline(const std::string& text) {
+void TMainWindow::SetHeadline(const std::string& text) {
   // Wrapping it measures each word in the page's font.
   ApplyPageFonts(tsUpdate);
   lUpdateMainLabel->SetLabel(wxString::FromUTF8(text));
   lUpdateMainLabel->Wrap(lUpdateMainLabel->GetSize().x);
 }
 
-void TfmBaseMainForm::ShowAgreement(TAgreementBox box) {
+void TMainWindow::ShowAgreement(TAgreementBox box) {
   if (box == TAgreementBox::kLicense) {
     ShowLicenseAgreement(this);
   } else {
@@ -481,18 +526,20 @@ void TfmBaseMainForm::ShowAgreement(TAgreementBox box) {
   }
 }
 
-void TfmBaseMainForm::CommonKeyDown(wxKeyEvent& event) {
+void TMainWindow::CommonKeyDown(wxKeyEvent& event) {
   if (!IsEnterKey(event)) {
     HideFieldHint();
     event.Skip();
     return;
   }
-  Controller().EnterOnBox(event.GetEventObject() == chkAgreeWithLicense ? TAgreementBox::kLicense
-                                                                        : TAgreementBox::kServiceLevel);
+  Controller().EnterOnBox(event.GetEventObject() == chkAgreeWithLicense
+                              ? TAgreementBox::kLicense
+                              : TAgreementBox::kServiceLevel);
 }
 
-void TfmBaseMainForm::FocusFirstField() {
-  if (ActiveBottomPage() != tsInput) return;
+void TMainWindow::FocusFirstField() {
+  if (ActiveBottomPage() != tsInput)
+    return;
   if (chkAgreeWithLicense->IsShownOnScreen() && chkAgreeWithLicense->IsEnabled()) {
     chkAgreeWithLicense->SetFocus();
   }
@@ -500,12 +547,13 @@ void TfmBaseMainForm::FocusFirstField() {
 
 // --- closing and cancelling ---
 
-bool TfmBaseMainForm::AskYesNo(const std::string& question) {
-  wxMessageDialog dialog(this, wxString::FromUTF8(question), kConfirmCaption, wxYES_NO | wxICON_QUESTION | wxCENTRE);
+bool TMainWindow::AskYesNo(const std::string& question) {
+  wxMessageDialog dialog(this, wxString::FromUTF8(question), kConfirmCaption,
+                         wxYES_NO | wxICON_QUESTION | wxCENTRE);
   return dialog.ShowModal() == wxID_YES;
 }
 
-void TfmBaseMainForm::FormClose(wxCloseEvent& event) {
+void TMainWindow::FormClose(wxCloseEvent& event) {
   if (!Controller().Close(event.CanVeto())) {
     event.Veto();
     return;
