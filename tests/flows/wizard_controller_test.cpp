@@ -232,6 +232,25 @@ TEST_F(WizardControllerTest, TheProgressCancelAsksThenStopsTheStepOrClosesAnUpda
   }
 }
 
+// The update's close asks the exit question too, once the window is made:
+// No goes on with the download.
+TEST_F(WizardControllerTest, AConfirmedUpdateCancelAsksTheExitQuestionToo) {
+  for (bool exit : {false, true}) {
+    SCOPED_TRACE(exit);
+    view.steps.clear();
+    exits.clear();
+    auto& controller = Make(kUpdateParams);
+    controller.Start();
+    view.answers = {true, exit};
+    controller.CancelProgress();
+    EXPECT_EQ(view.steps.front(), std::string("ask:") + app::kCancelQuestion);
+    EXPECT_TRUE(view.Went({"close request", std::string("ask:") + app::kExitQuestion}));
+    EXPECT_TRUE(view.cancel.CancelConfirmed());
+    EXPECT_FALSE(controller.CancelPressed());
+    EXPECT_EQ(exits, exit ? std::vector<int>{0} : std::vector<int>{});
+  }
+}
+
 TEST_F(WizardControllerTest, TheMarqueeCancelAsksThenStopsTheStep) {
   auto& controller = Make();
   for (bool answer : {false, true}) {
