@@ -25,10 +25,12 @@ set(MI_WINDOWS_CORE_SOURCES
   app/core/reply_record.cpp
   app/core/warning_text.cpp
   app/core/window_handle.cpp
+  app/core/wizard_controller.cpp
   app/core/wizard_logo.cpp
   app/core/wizard_texts.cpp
   app/core/wizard_view.cpp
   app/win32/agreement_viewer.cpp
+  app/win32/cancel_button.cpp
   app/win32/centre_over_owner.cpp
   app/win32/credentials_dialog.cpp
   app/win32/dialog_template.cpp
@@ -117,7 +119,6 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/temp_files.cpp
   platform/win32/volume_serial.cpp
   platform/win32/wide_text.cpp
-  platform/win32/win32_cancel_button.cpp
   platform/win32/win32_error.cpp
   platform/win32/win32_ui_loop.cpp
   platform/win32/window_message.cpp
@@ -131,8 +132,8 @@ set(MI_WINDOWS_CORE_SOURCES
   promo/extract_between.cpp
   promo/promo_info.cpp
   promo/promo_pictures.cpp
+  promo/promotion.cpp
   promo/promotion_rotation.cpp
-  promo/win32/promotion.cpp
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})

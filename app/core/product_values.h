@@ -4,6 +4,12 @@
 
 namespace mi::app {
 
+// Where the maker's service answers the wizard's actions (the download link).
+inline constexpr char kLinkServicePath[] = "/merquill/action_processor.php";
+// How many ads the start fetches, and how many promo items the rotation shows.
+inline constexpr int kAdsToFetch = 10;
+inline constexpr int kPromoItems = 10;
+
 // The values of the product a wizard installs; an installer for another
 // product is made with other values.
 struct TProductValues {

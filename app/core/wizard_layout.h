@@ -27,7 +27,15 @@ struct TTextStyle {
   bool characterHeight = false;
 };
 
+struct TColour {
+  unsigned char red = 0;
+  unsigned char green = 0;
+  unsigned char blue = 0;
+};
+
 inline constexpr int kClientWidth = 534;
+// The links' text.
+inline constexpr TColour kLinkColour{0, 0, 255};
 // Space kept below a page's lowest control.
 inline constexpr int kBottomMargin = 18;
 // Tahoma 8 pt at 96 DPI.
@@ -69,6 +77,8 @@ inline constexpr TBox kProceed{157, 161, 226, 28};
 inline constexpr TPlace kProgressText{7, 2};
 inline constexpr TBox kProgressBar{7, 21, 510, 30};
 inline constexpr TBox kMarqueeBar{7, 21, 508, 30};
+// How often the marquee moves on.
+inline constexpr int kMarqueeStepMs = 50;
 inline constexpr int kCancelWidth = 125;
 inline constexpr int kCancelHeight = 28;
 inline constexpr int kCancelGap = 7;

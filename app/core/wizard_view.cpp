@@ -10,6 +10,7 @@ namespace mi::app {
 void ReturnToStartPage(IWizardView& view, const std::string& text) {
   view.ShowPage(view.UpdateMode() ? TWizardPage::kUpdate : TWizardPage::kStart);
   view.StopPromotion();
+  view.ShowPage(view.UpdateMode() ? TWizardPage::kUpdateHeader : TWizardPage::kStartHeader);
   if (text.empty()) {
     view.CloseWithoutConfirmation();
     return;

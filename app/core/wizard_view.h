@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/operation_gate.h"
+#include "app/core/wizard_texts.h"
 
 namespace mi::platform {
 class ICancelButton;
@@ -21,10 +22,12 @@ enum class TWizardPage {
   kProgressHeader,  // top: the logo saying "Please wait"
   kProgress,        // bottom: the gauge and its cancel button
   kMarquee,         // bottom: the marquee and its cancel button
+  kStartHeader,     // top: the logo and the wizard's header
+  kUpdateHeader,    // top: the update's logo, headline and release notes link
 };
 
-// What the download-link flow and the install sequence need of the wizard
-// window. UI thread only.
+// What the download-link flow, the install sequence and the wizard's
+// controller need of the wizard window. UI thread only.
 class IWizardView {
  public:
   virtual ~IWizardView() = default;
@@ -33,6 +36,7 @@ class IWizardView {
   // The top area: the promotion rotates there until it stops and the start
   // header of the mode is back.
   virtual void StartPromotion() = 0;
+  // Only stops it: the start header is a page of its own.
   virtual void StopPromotion() = 0;
 
   // The gauge back at nothing, with its caption.
@@ -48,6 +52,21 @@ class IWizardView {
   virtual void Inform(const std::string& text) { Warn(text); }
   // Closes the window without asking the user, which ends the program.
   virtual void CloseWithoutConfirmation() = 0;
+
+  // The controller's questions and moves. A yes-or-no question with the
+  // "Confirm" box; true for Yes.
+  virtual bool AskYesNo(const std::string& question) = 0;
+  // The window's close, as its close box asks for it.
+  virtual void RequestClose() = 0;
+  virtual bool Ticked(TAgreementBox box) const = 0;
+  // A hint at the box, which goes by itself after a while or with the next
+  // input.
+  virtual void ShowHint(TAgreementBox box, const std::string& text) = 0;
+  virtual void HideHint() = 0;
+  // The focus on the control after the box, as Tab would move it.
+  virtual void FocusAfter(TAgreementBox box) = 0;
+  virtual void SetHeadline(const std::string& text) = 0;
+  virtual void ShowAgreement(TAgreementBox box) = 0;
 
   // A confirmed cancel on either progress page.
   virtual bool CancelPressed() const = 0;

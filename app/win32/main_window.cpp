@@ -8,66 +8,65 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/tracker.h"
-#include "app/core/launch_mode.h"
 #include "app/core/warning_text.h"
+#include "app/win32/agreement_viewer.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/guarded_result.h"
 #include "app/win32/hint_balloon.h"
-#include "app/win32/agreement_viewer.h"
 #include "app/win32/percent_bar.h"
 #include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
-#include "diag/exception_handler.h"
-#include "platform/app_exception_event.h"
-#include "platform/process_exit.h"
-#include "platform/shell_open.h"
-#include "platform/temp_files.h"
 #include "platform/ui_loop.h"
-#include "platform/warning_line.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
-#include "profile/constants.h"
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
 #include "promo/promo_pictures.h"
-#include "promo/win32/promotion.h"
+#include "promo/promotion.h"
 
 namespace mi::app {
 
 namespace {
 
-constexpr int kAdsToFetch = 10;
-constexpr int kPromoItems = 10;
-constexpr COLORREF kLinkColour = RGB(0, 0, 255);
+constexpr COLORREF kLinkColour =
+    RGB(layout::kLinkColour.red, layout::kLinkColour.green, layout::kLinkColour.blue);
 
-bool IsLink(HWND control) { return control && ::GetPropW(control, kLinkProperty) != nullptr; }
+bool IsLink(HWND control) {
+  return control && ::GetPropW(control, kLinkProperty) != nullptr;
+}
 
-bool IsEnterKey(WPARAM key) { return key == VK_RETURN; }
+bool IsEnterKey(WPARAM key) {
+  return key == VK_RETURN;
+}
 
 // The button's own class decides: check boxes and push buttons differ.
 bool IsPushButton(HWND control) {
   wchar_t name[16] = {};
   ::GetClassNameW(control, name, 16);
-  if (::lstrcmpiW(name, L"BUTTON") != 0) return false;
+  if (::lstrcmpiW(name, L"BUTTON") != 0)
+    return false;
   const LONG_PTR type = ::GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
   return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-bool IsTicked(HWND box) { return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsTicked(HWND box) {
+  return ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
 
 }  // namespace
 
 struct TMainWindow::TProcedure {
   static LRESULT CALLBACK Window(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-      auto* self = static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+      auto* self =
+          static_cast<TMainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
       self->window_ = window;
       ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<TMainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (!self)
+      return ::DefWindowProcW(window, message, wParam, lParam);
     return Guarded(0, [&] { return self->OnMessage(message, wParam, lParam); });
   }
 
@@ -81,7 +80,9 @@ struct TMainWindow::TProcedure {
         case WM_CTLCOLORSTATIC: {
           HDC dc = reinterpret_cast<HDC>(wParam);
           ::SetBkMode(dc, TRANSPARENT);
-          ::SetTextColor(dc, IsLink(reinterpret_cast<HWND>(lParam)) ? kLinkColour : ::GetSysColor(COLOR_WINDOWTEXT));
+          ::SetTextColor(dc, IsLink(reinterpret_cast<HWND>(lParam))
+                                 ? kLinkColour
+                                 : ::GetSysColor(COLOR_WINDOWTEXT));
           return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         }
         case WM_SETCURSOR:
@@ -103,14 +104,16 @@ struct TMainWindow::TProcedure {
   // mark is drawn once over a fresh label.
   static LRESULT CALLBACK MarkingLabel(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto original = reinterpret_cast<WNDPROC>(::GetPropW(label, kLabelProcedureProperty));
-    if (!original) return ::DefWindowProcW(label, message, wParam, lParam);
+    if (!original)
+      return ::DefWindowProcW(label, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
       ::SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
       ::RemovePropW(label, kLabelProcedureProperty);
       ::RemovePropW(label, kMarkedBoxProperty);
       return ::CallWindowProcW(original, label, message, wParam, lParam);
     }
-    if (message == WM_PAINT) ::InvalidateRect(label, nullptr, TRUE);
+    if (message == WM_PAINT)
+      ::InvalidateRect(label, nullptr, TRUE);
     const LRESULT result = ::CallWindowProcW(original, label, message, wParam, lParam);
     HWND box = static_cast<HWND>(::GetPropW(label, kMarkedBoxProperty));
     if (message == WM_PAINT && box && ::GetFocus() == box &&
@@ -127,18 +130,16 @@ struct TMainWindow::TProcedure {
 };
 
 TMainWindow::TMainWindow(std::vector<std::string> params, TProductValues product)
-    : params_(std::move(params)), product_(std::move(product)) {}
+    : controller_(
+          std::make_unique<TWizardController>(*this, std::move(params), std::move(product))) {}
 
 TMainWindow::~TMainWindow() {
   *alive_ = false;
   hint_.reset();
   // Its timers and beacons before the pictures it shows.
   promotion_.reset();
-  analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atClose, "Mini Installer");
-  // Another window may be made in the same process (tests do); the profile
-  // must not keep answering from this one.
-  auto& constants = profile::TConstants::GetInstance();
-  if (constants.ConstInterface() == this) constants.SetConstInterface(nullptr);
+  // The close hit, before the window's parts go.
+  controller_.reset();
   cancelButton_.reset();
   marqueeCancelButton_.reset();
   if (window_) {
@@ -150,7 +151,8 @@ TMainWindow::~TMainWindow() {
 void TMainWindow::RunLater(std::function<void()> work) {
   std::weak_ptr<bool> alive = alive_;
   platform::UiLoop().Post([alive, work = std::move(work)] {
-    if (auto still = alive.lock(); still && *still) work();
+    if (auto still = alive.lock(); still && *still)
+      work();
   });
 }
 
@@ -169,42 +171,34 @@ platform::TStatus TMainWindow::Create() {
     frame.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     return ::RegisterClassExW(&page) != 0 && ::RegisterClassExW(&frame) != 0;
   }();
-  if (!registered) return platform::LastWin32Error("The wizard's window classes cannot be registered");
+  if (!registered)
+    return platform::LastWin32Error("The wizard's window classes cannot be registered");
 
-  updateMode_ = IsUpdateModeCommandLine(params_);
-  title_ = mi::app::ApplicationTitle(product_.productFullName, updateMode_);
-  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass, platform::Widen(title_).c_str(),
-                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
-                         ScaleToDpi(layout::kClientWidth, kLayoutDpi), 400, nullptr, nullptr,
-                         ::GetModuleHandleW(nullptr), this))
+  if (!::CreateWindowExW(WS_EX_CONTROLPARENT, kWizardClass,
+                         platform::Widen(controller_->ApplicationTitle()).c_str(),
+                         WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                         CW_USEDEFAULT, ScaleToDpi(layout::kClientWidth, kLayoutDpi), 400, nullptr,
+                         nullptr, ::GetModuleHandleW(nullptr), this))
     return platform::LastWin32Error("The wizard's window cannot be made");
   dpi_ = WindowDpi(window_);
   fonts_ = std::make_unique<TWizardFonts>(dpi_);
   hint_ = std::make_unique<THintBalloon>(window_);
 
   // The creation steps, in the other view's order.
-  needExitConfirmation_ = true;
-  profile::TConstants::GetInstance().SetConstInterface(this);
-  // The tracker and its id once the window is up: computing the hardware id
-  // would hold up the first paint. Queued before anything that can send a
-  // hit, so every hit carries the id.
-  RunLater([this] { analytics::GetGoogleAnalyticTracker().SetClientID(GetClientId()); });
+  controller_->seams.clientId = [this] { return GetClientId(); };
+  controller_->seams.requestLink = [this](bool& failed, std::string& reply) {
+    RequestDownloadLink(failed, reply);
+  };
+  controller_->seams.serviceUrl = [this] { return DownloadLinkServiceUrl(); };
+  controller_->seams.registryFolder = [this] { return RegistryFolder(); };
+  controller_->seams.signaturePolicy = [this] { return SignaturePolicy(); };
+  controller_->Start();
   BuildPages();
   CreatePromotion();
-  platform::SetAppExceptionEvent(&diag::TExceptionHandler::OnException);
-  headline_ = UpdateHeadline(product_.productFullName, params_.size() > 2 ? params_[2] : "");
-  releaseNotesAddress_ = mi::app::ReleaseNotesAddress(product_.productSiteUrl, product_.setupProductCode);
-  ::SetWindowTextW(lUpdateMainLabel, platform::Widen(headline_).c_str());
   LayOut();
   // The logo of the first page now; every logo control shows it.
   LoadLogos();
-  if (updateMode_) {
-    ShowTopPage(TTopPage::kUpdate);
-    ShowBottomPage(TBottomPage::kUpdateBottom);
-  } else {
-    ShowBottomPage(TBottomPage::kInput);
-    ShowTopPage(TTopPage::kMain);
-  }
+  controller_->ShowFirstPages();
   // Centred on the work area of the window's monitor.
   RECT outer;
   ::GetWindowRect(window_, &outer);
@@ -215,14 +209,15 @@ platform::TStatus TMainWindow::Create() {
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;
     ::SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
-                   work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                   work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  RunLater([] { analytics::GetGoogleAnalyticTracker().SendEvent(analytics::TActionTypes::atOpen, "Mini Installer"); });
+  RunLater([this] { controller_->WindowUp(); });
   return {};
 }
 
 void TMainWindow::CreatePromotion() {
-  promo::TPromotion::TWindowParts parts{
+  promo::TPromotion::TViewParts parts{
       PromoImage,
       imgOnlineAdds,
       [this] { ShowTopPage(TTopPage::kPromo); },
@@ -235,17 +230,17 @@ void TMainWindow::CreatePromotion() {
   // The ad fetch once the window is up, where its threads no longer slow the
   // first paint; the ads are usually in when a download starts.
   RunLater([this] {
-    promo::GetAddsDownloader().DownloadAndCacheAds(product_.adZoneUrl, kAdsToFetch);
+    promo::GetAddsDownloader().DownloadAndCacheAds(controller_->Product().adZoneUrl, kAdsToFetch);
     promo::PromoPictures().Prefetch(kPromoItems);
   });
 }
 
-void TMainWindow::imgOnlineAddsClick() { promotion_->OpenCurrentAdd(); }
+void TMainWindow::imgOnlineAddsClick() {
+  promotion_->OpenCurrentAdd();
+}
 
-const std::string& TMainWindow::CurrentAddUrl() const { return promotion_->CurrentAddUrl(); }
-
-std::string TMainWindow::GetClientId() {
-  return analytics::ClientIdFor(hardwareId_.GetHardwareId(), product_.downloadProductId);
+const std::string& TMainWindow::CurrentAddUrl() const {
+  return promotion_->CurrentAddUrl();
 }
 
 // --- messages ---
@@ -260,7 +255,8 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SHOWWINDOW:
       // Focus once the window is up, on the agreement page's first box.
-      if (wParam) RunLater([this] { FocusActivePage(); });
+      if (wParam)
+        RunLater([this] { FocusActivePage(); });
       break;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -268,11 +264,13 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // The hint belongs to the window's place and focus: it goes when either
     // changes, as a tooltip would.
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) HideHint();
+      if (LOWORD(wParam) == WA_INACTIVE)
+        HideHint();
       break;
     case WM_SIZE:
       // A page change resizes the window too; only a minimise hides it.
-      if (wParam == SIZE_MINIMIZED) HideHint();
+      if (wParam == SIZE_MINIMIZED)
+        HideHint();
       break;
     case WM_MOVE:
     case WM_ACTIVATEAPP:
@@ -288,7 +286,8 @@ LRESULT TMainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TMainWindow::MarkFocusBeside(HWND label, HWND box) {
-  if (!label || !box) return;
+  if (!label || !box)
+    return;
   const LONG_PTR original = ::GetWindowLongPtrW(label, GWLP_WNDPROC);
   ::SetPropW(label, kLabelProcedureProperty, reinterpret_cast<HANDLE>(original));
   ::SetPropW(label, kMarkedBoxProperty, box);
@@ -296,12 +295,15 @@ void TMainWindow::MarkFocusBeside(HWND label, HWND box) {
 }
 
 void TMainWindow::OnCommand(int id, int code) {
-  if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) && (id == kIdLicenseBox || id == kIdServiceLevelBox)) {
+  if ((code == BN_SETFOCUS || code == BN_KILLFOCUS) &&
+      (id == kIdLicenseBox || id == kIdServiceLevelBox)) {
     // The label draws the box's focus mark.
-    ::InvalidateRect(id == kIdLicenseBox ? lblLicenseAgreement : lblServiceLevelAgreement, nullptr, TRUE);
+    ::InvalidateRect(id == kIdLicenseBox ? lblLicenseAgreement : lblServiceLevelAgreement, nullptr,
+                     TRUE);
     return;
   }
-  if (code != BN_CLICKED && code != STN_CLICKED) return;
+  if (code != BN_CLICKED && code != STN_CLICKED)
+    return;
   switch (id) {
     case kIdLicenseBox:
     case kIdServiceLevelBox:
@@ -311,15 +313,13 @@ void TMainWindow::OnCommand(int id, int code) {
       btDownloadClick();
       break;
     case kIdLicenseLink:
-      HideHint();
-      ShowLicenseAgreement(window_);
+      controller_->OpenAgreement(TAgreementBox::kLicense);
       break;
     case kIdServiceLevelLink:
-      HideHint();
-      ShowServiceLevelAgreement(window_);
+      controller_->OpenAgreement(TAgreementBox::kServiceLevel);
       break;
     case kIdReleaseNotes:
-      OpenReleaseNotes();
+      controller_->OpenReleaseNotes();
       break;
     case kIdProgressCancel:
       CancelButtonClick();
@@ -331,7 +331,7 @@ void TMainWindow::OnCommand(int id, int code) {
       btUpdateUpdateBottomClick();
       break;
     case kIdCancelUpdate:
-      FormClose();
+      controller_->CancelUpdate();
       break;
     default:
       break;
@@ -339,7 +339,8 @@ void TMainWindow::OnCommand(int id, int code) {
 }
 
 bool TMainWindow::PreTranslateMessage(MSG& msg) {
-  if (!window_ || (msg.hwnd != window_ && !::IsChild(window_, msg.hwnd))) return false;
+  if (!window_ || (msg.hwnd != window_ && !::IsChild(window_, msg.hwnd)))
+    return false;
   if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
       (msg.message == WM_KEYDOWN && !IsEnterKey(msg.wParam))) {
     // The next input takes the hint away.
@@ -366,7 +367,8 @@ bool TMainWindow::PreTranslateMessage(MSG& msg) {
       return true;
     }
     if (focused == chkAgreeWithLicense || focused == chkAgreeWithLevelAgreement) {
-      ProceedOrMoveOn(focused);
+      controller_->EnterOnBox(focused == chkAgreeWithLicense ? TAgreementBox::kLicense
+                                                             : TAgreementBox::kServiceLevel);
       return true;
     }
     if (IsPushButton(focused)) {
@@ -396,39 +398,30 @@ bool TMainWindow::CanAct(HWND control) const {
 }
 
 void TMainWindow::PressDefaultButton() {
-  // Proceed on the agreement page (with its check), Install on the update
-  // page; the progress pages have none.
+  // Only a button the user could press.
   if (bottom_ == TBottomPage::kInput && CanAct(btDownload)) {
-    btDownloadClick();
+    controller_->PressDefaultButton(TWizardPage::kStart);
   } else if (bottom_ == TBottomPage::kUpdateBottom && CanAct(btUpdateUpdateBottom)) {
-    btUpdateUpdateBottomClick();
+    controller_->PressDefaultButton(TWizardPage::kUpdate);
   }
-}
-
-void TMainWindow::ProceedOrMoveOn(HWND box) {
-  // Enter never toggles a box: it proceeds when both are ticked and
-  // otherwise moves on to the next control, as Tab would.
-  if (IsTicked(chkAgreeWithLicense) && IsTicked(chkAgreeWithLevelAgreement)) {
-    btDownloadClick();
-    return;
-  }
-  HideHint();
-  MoveFocus(box, false);
 }
 
 std::vector<HWND> TMainWindow::TabStops() const {
   // The tab stops of the page on show, in their creation order: what the
   // user sees and can press, whatever each control's own flags say.
   std::vector<HWND> stops;
-  for (HWND control = ::GetWindow(Page(bottom_), GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
-    if ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) && CanAct(control)) stops.push_back(control);
+  for (HWND control = ::GetWindow(Page(bottom_), GW_CHILD); control;
+       control = ::GetWindow(control, GW_HWNDNEXT)) {
+    if ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) && CanAct(control))
+      stops.push_back(control);
   }
   return stops;
 }
 
 void TMainWindow::MoveFocus(HWND from, bool backwards) {
   const std::vector<HWND> stops = TabStops();
-  if (stops.empty()) return;
+  if (stops.empty())
+    return;
   // Keyboard use: the focus marks show from here on, as the dialog
   // navigation would have them.
   ::SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
@@ -452,78 +445,60 @@ void TMainWindow::KeepFocusOnShow() {
   // Only a focus the window has: setting it would activate a window the
   // user has left (or one not shown yet).
   HWND focus = ::GetFocus();
-  if (focus && (focus == window_ || ::IsChild(window_, focus))) FocusActivePage();
+  if (focus && (focus == window_ || ::IsChild(window_, focus)))
+    FocusActivePage();
 }
 
-bool TMainWindow::ValidateAgreements() {
-  HideHint();
-  const TAgreementStop stop = FirstUnacceptedAgreement(IsTicked(chkAgreeWithLicense), IsTicked(chkAgreeWithLevelAgreement));
-  if (stop.box == TAgreementBox::kNone) return true;
-  hint_->ShowAt(stop.box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement, stop.hint);
-  return false;
+HWND TMainWindow::Box(TAgreementBox box) const {
+  return box == TAgreementBox::kLicense ? chkAgreeWithLicense : chkAgreeWithLevelAgreement;
+}
+
+bool TMainWindow::Ticked(TAgreementBox box) const {
+  return IsTicked(Box(box));
+}
+
+void TMainWindow::ShowHint(TAgreementBox box, const std::string& text) {
+  hint_->ShowAt(Box(box), text);
 }
 
 void TMainWindow::HideHint() {
-  if (hint_) hint_->Hide();
+  if (hint_)
+    hint_->Hide();
 }
 
-void TMainWindow::OpenReleaseNotes() {
-  // A refused address or a missing opener leaves the user on the page; there
-  // is nothing more to tell than that nothing opened.
-  if (const auto opened = platform::ShellOpenWebAddress(releaseNotesAddress_); !opened)
-    platform::WriteWarningLine("The release notes could not be opened: " + opened.ErrorText());
+void TMainWindow::FocusAfter(TAgreementBox box) {
+  MoveFocus(Box(box), false);
+}
+
+void TMainWindow::SetHeadline(const std::string& text) {
+  ::SetWindowTextW(lUpdateMainLabel, platform::Widen(text).c_str());
+}
+
+void TMainWindow::ShowAgreement(TAgreementBox box) {
+  if (box == TAgreementBox::kLicense) {
+    ShowLicenseAgreement(window_);
+  } else {
+    ShowServiceLevelAgreement(window_);
+  }
 }
 
 // --- dialogs, closing and cancelling ---
 
 void TMainWindow::Warn(const std::string& text) {
   // The box shows a readable part; a reply of any size must not freeze it.
-  ::MessageBoxW(window_, platform::Widen(WarningDialogText(text)).c_str(), platform::Widen(kWarningCaption).c_str(),
-                MB_OK | MB_ICONWARNING);
+  ::MessageBoxW(window_, platform::Widen(WarningDialogText(text)).c_str(),
+                platform::Widen(kWarningCaption).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void TMainWindow::Inform(const std::string& text) {
-  ::MessageBoxW(window_, platform::Widen(text).c_str(), platform::Widen(kInformationCaption).c_str(),
-                MB_OK | MB_ICONINFORMATION);
+  ::MessageBoxW(window_, platform::Widen(text).c_str(),
+                platform::Widen(kInformationCaption).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool TMainWindow::AskYesNo(const std::string& question) {
-  return ::MessageBoxW(window_, platform::Widen(question).c_str(), platform::Widen(kConfirmCaption).c_str(),
+  return ::MessageBoxW(window_, platform::Widen(question).c_str(),
+                       platform::Widen(kConfirmCaption).c_str(),
                        MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-void TMainWindow::FormClose() {
-  if (needExitConfirmation_ && !AskYesNo(kExitQuestion)) return;
-  HideHint();
-  StopRunningDownload();
-  // The setup file, too, on this way out: the process ends at once.
-  platform::RemoveOwnTempFolder();
-  platform::EndProcess(0);
-  // Only a test's process ender returns; the window then stays as it was.
-}
-
-void TMainWindow::CloseWithoutConfirmation() {
-  needExitConfirmation_ = false;
-  FormClose();
-}
-
-void TMainWindow::CancelButtonClick() {
-  cancelButton_->SetCancelConfirmed(AskYesNo(kCancelQuestion));
-  switch (ProgressCancelOutcome(cancelButton_->CancelConfirmed(), updateMode_)) {
-    case TProgressCancel::kNothing:
-      break;
-    case TProgressCancel::kCloseWindow:
-      FormClose();
-      break;
-    case TProgressCancel::kStopStep:
-      cancelPressed_ = true;
-      break;
-  }
-}
-
-void TMainWindow::CancelMarqButtonClick() {
-  marqueeCancelButton_->SetCancelConfirmed(AskYesNo(kCancelQuestion));
-  cancelPressed_ = marqueeCancelButton_->CancelConfirmed();
 }
 
 }  // namespace mi::app

@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "analytics/client_id.h"
-#include "app/core/download_link_flow.h"
-#include "app/core/install_sequence.h"
 #include "app/core/product_values.h"
-#include "app/core/running_install.h"
+#include "app/core/wizard_controller.h"
 #include "app/core/wizard_layout.h"
 #include "app/core/wizard_texts.h"
 #include "app/core/wizard_view.h"
+#include "app/win32/cancel_button.h"
 #include "platform/result.h"
-#include "platform/win32/win32_cancel_button.h"
 #include "platform/win32/windows_api.h"
-#include "profile/const_interface.h"
 
 namespace mi::promo {
 class TPromotion;
@@ -36,11 +32,13 @@ enum class TBottomPage { kInput, kProgress, kMarquee, kUpdateBottom, kCount };
 // The wizard as a Win32 window: two page areas whose active pages set the
 // client height (534 wide, scaled for the window's DPI), the agreement page,
 // the update page, the progress pages with their cancel buttons, the hint
-// balloon and the exit confirmation. It is the view of the download-link
-// flow and the install sequence. UI thread only.
-class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
+// balloon and the exit confirmation. It is the view of the wizard's
+// controller, which decides what its handlers do, and of the flows it runs.
+// UI thread only.
+class TMainWindow : public IWizardView {
  public:
-  explicit TMainWindow(std::vector<std::string> params, TProductValues product = MerquillForCartora());
+  explicit TMainWindow(std::vector<std::string> params,
+                       TProductValues product = MerquillForCartora());
   ~TMainWindow() override;
   TMainWindow(const TMainWindow&) = delete;
   TMainWindow& operator=(const TMainWindow&) = delete;
@@ -63,20 +61,23 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   void HideMarqueeCancel() override;
   void Warn(const std::string& text) override;
   void Inform(const std::string& text) override;
-  void CloseWithoutConfirmation() override;
-  bool CancelPressed() const override { return cancelPressed_; }
-  void SetCancelPressed(bool pressed) override { cancelPressed_ = pressed; }
-  bool UpdateMode() const override { return updateMode_; }
+  void CloseWithoutConfirmation() override { controller_->CloseWithoutConfirmation(); }
+  bool CancelPressed() const override { return controller_->CancelPressed(); }
+  void SetCancelPressed(bool pressed) override { controller_->SetCancelPressed(pressed); }
+  bool UpdateMode() const override { return controller_->UpdateMode(); }
   platform::ICancelButton* CancelButton() override { return cancelButton_.get(); }
   platform::ICancelButton* MarqueeCancelButton() override { return marqueeCancelButton_.get(); }
-  TOperationGate& Operation() override { return operation_; }
+  TOperationGate& Operation() override { return controller_->Operation(); }
+  void RequestClose() override { FormClose(); }
+  bool Ticked(TAgreementBox box) const override;
+  void ShowHint(TAgreementBox box, const std::string& text) override;
+  void HideHint() override;
+  void FocusAfter(TAgreementBox box) override;
+  void SetHeadline(const std::string& text) override;
+  void ShowAgreement(TAgreementBox box) override;
 
-  // The profile's view of the product.
-  std::string ReadTrackID() const override { return product_.trackingId; }
-  std::string ReadBaseSiteUrl() const override { return product_.productSiteUrl; }
-  std::string ReadShortName() const override { return product_.miniInstallerName; }
-  std::string ReadDisplayName() const override { return "Vantrelle " + product_.miniInstallerName; }
-  std::string ReadProductCode() const override { return product_.setupProductCode; }
+  // The wizard's decisions.
+  TWizardController& Controller() { return *controller_; }
 
   // Pages.
   void ShowTopPage(TTopPage page);
@@ -90,31 +91,26 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   int BottomPageHeight(TBottomPage page) const;
   int Dpi() const { return dpi_; }
 
-  // False, with a hint at the first unticked box, unless both are ticked.
-  bool ValidateAgreements();
+  bool ValidateAgreements() { return controller_->ValidateAgreements(); }
   const THintBalloon& Hint() const { return *hint_; }
-  void HideHint();
 
-  // Handlers, named as on the other view.
-  void btDownloadClick();
-  void btUpdateUpdateBottomClick();
+  // Handlers, named as on the other view, each the controller's.
+  void btDownloadClick() { controller_->Proceed(); }
+  void btUpdateUpdateBottomClick() { controller_->InstallUpdate(); }
   void imgOnlineAddsClick();
   // The click-through address of the ad on show.
   const std::string& CurrentAddUrl() const;
-  void CancelButtonClick();
-  void CancelMarqButtonClick();
+  void CancelButtonClick() { controller_->CancelProgress(); }
+  void CancelMarqButtonClick() { controller_->CancelMarquee(); }
   // The exit confirmation and the closing steps of WM_CLOSE.
-  void FormClose();
-  void StopRunningDownload();
+  void FormClose() { controller_->Close(true); }
+  void StopRunningDownload() { controller_->StopRunningDownload(); }
 
-  const std::string& ApplicationTitle() const { return title_; }
-  const std::string& HeadlineText() const { return headline_; }
-  const std::string& ReleaseNotesAddress() const { return releaseNotesAddress_; }
+  const std::string& ApplicationTitle() const { return controller_->ApplicationTitle(); }
+  const std::string& HeadlineText() const { return controller_->HeadlineText(); }
+  const std::string& ReleaseNotesAddress() const { return controller_->ReleaseNotesAddress(); }
   // The installation's client id, built on the hardware id.
-  virtual std::string GetClientId();
-
-  // How long the link request retries, in seconds.
-  int linkRetryTimeout = 30;
+  virtual std::string GetClientId() { return controller_->OwnClientId(); }
 
   // The controls, for the flows' tests and the screen reader's names.
   HWND chkAgreeWithLicense = nullptr;
@@ -150,7 +146,7 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   virtual std::string RegistryFolder() const;
   virtual mi::platform::TSignaturePolicy SignaturePolicy() const;
   // Asks with the "Confirm" box; true for Yes.
-  virtual bool AskYesNo(const std::string& question);
+  bool AskYesNo(const std::string& question) override;
 
  private:
   struct TProcedure;  // the window procedures, with access to the window
@@ -167,10 +163,11 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   // wizard_pages.cpp
   void BuildPages();
   HWND AddPage();
-  HWND AddControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style, int id,
-                  layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
+  HWND AddControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style,
+                  int id, layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
   HWND AddLabel(HWND page, const std::string& text, layout::TPlace place, layout::TTextStyle style);
-  HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id, layout::TTextStyle style);
+  HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id,
+               layout::TTextStyle style);
   TPictureControl* AddPicture(HWND page, layout::TBox box, const char* name);
   void LoadLogos();
   void CreatePromotion();
@@ -182,7 +179,6 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   void OnCommand(int id, int code);
   // The label draws box's focus mark, which a box without a caption lacks.
   void MarkFocusBeside(HWND label, HWND box);
-  void ProceedOrMoveOn(HWND box);
   // Enter where no control has the focus.
   void PressDefaultButton();
   // Visible (its page too) and enabled: the only controls keys act on.
@@ -195,20 +191,10 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
   void FocusActivePage();
   // The same after a page change, while the window has the focus.
   void KeepFocusOnShow();
-  void OpenReleaseNotes();
+  HWND Box(TAgreementBox box) const;
   void RunLater(std::function<void()> work);
 
-  // window_flows.cpp
-  TDownloadLinkFlow LinkFlow();
-  TInstallSequence InstallSequence();
-  void RunInstallSequence(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId);
-
-  std::vector<std::string> params_;
-  TProductValues product_;
-  bool updateMode_ = false;
-  std::string title_;
-  std::string headline_;
-  std::string releaseNotesAddress_;
+  std::unique_ptr<TWizardController> controller_;
 
   HWND window_ = nullptr;
   int dpi_ = 96;
@@ -224,17 +210,11 @@ class TMainWindow : public IWizardView, public mi::profile::IConstInterface {
     layout::TBox box;
   };
   std::vector<TPlacedPicture> pictures_;
-  std::unique_ptr<platform::TWin32CancelButton> cancelButton_;
-  std::unique_ptr<platform::TWin32CancelButton> marqueeCancelButton_;
+  std::unique_ptr<TCancelButton> cancelButton_;
+  std::unique_ptr<TCancelButton> marqueeCancelButton_;
   std::unique_ptr<THintBalloon> hint_;
   std::unique_ptr<promo::TPromotion> promotion_;
 
-  bool cancelPressed_ = false;
-  bool needExitConfirmation_ = false;
-  mi::analytics::THardwareIdCache hardwareId_;
-  // The sequence in progress, which a confirmed exit stops.
-  TRunningInstall runningInstall_;
-  TOperationGate operation_;
   // Calls queued for later ask this whether the window is still there.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,6 +6,7 @@
 
 #include "platform/png_decoder.h"
 #include "platform/win32/windows_api.h"
+#include "promo/promo_info.h"
 
 namespace mi::app {
 
@@ -15,7 +16,7 @@ namespace mi::app {
 // click handler it is a link: the hand cursor, and the handler on a left
 // button pressed and released over it. Its window text (SetWindowTextW on
 // Handle()) is the name a screen reader reads. UI thread only.
-class TPictureControl {
+class TPictureControl : public promo::IPictureControl {
  public:
   // Pixels of the parent's client area. A control that cannot be made has no
   // handle (and says so on standard error); its calls then do nothing.
@@ -28,6 +29,7 @@ class TPictureControl {
   // Copies; an empty picture (or one whose pixels do not match its size)
   // shows nothing but the background.
   void SetPicture(const platform::TRgbaPicture& picture);
+  void ShowPicture(const platform::TRgbaPicture& picture) override { SetPicture(picture); }
   void SetClickHandler(std::function<void()> onClick);
   void Move(int x, int y, int width, int height);
   // The DPI the picture's own size is scaled for (96: as it is).

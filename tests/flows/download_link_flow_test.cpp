@@ -40,7 +40,7 @@ class DownloadLinkFlowTest : public testing::Test {
 };
 
 const std::vector<std::string> kRequesting = {"page:progress header", "page:marquee", "marquee:Sending request"};
-const std::vector<std::string> kBackOnStart = {"page:start", "promotion:stop", "warn"};
+const std::vector<std::string> kBackOnStart = {"page:start", "promotion:stop", "page:start header", "warn"};
 
 // Each reply the service may give: a well-formed success hands its address
 // on, anything else ends on the start pages with a warning that says why,
@@ -91,7 +91,7 @@ TEST_F(DownloadLinkFlowTest, UpdateModeReturnsToTheUpdateOffer) {
   TRecordingView view;
   view.updateMode = true;
   Proceed(view);
-  EXPECT_TRUE(view.Went({"page:update", "promotion:stop", "warn"}));
+  EXPECT_TRUE(view.Went({"page:update", "promotion:stop", "page:update header", "warn"}));
 }
 
 // A confirmed cancel on the marquee page while the service keeps the reply

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,18 @@ class TRecordingView : public app::IWizardView {
   platform::ICancelButton* CancelButton() override { return &cancel; }
   platform::ICancelButton* MarqueeCancelButton() override { return &marqueeCancel; }
   app::TOperationGate& Operation() override { return operation; }
+  // The controller's questions are answered from answers, front first (No
+  // when none is left).
+  bool AskYesNo(const std::string& question) override;
+  void RequestClose() override;
+  bool Ticked(app::TAgreementBox box) const override {
+    return box == app::TAgreementBox::kLicense ? licenseTicked : serviceLevelTicked;
+  }
+  void ShowHint(app::TAgreementBox box, const std::string& text) override;
+  void HideHint() override { steps.push_back("hint hidden"); }
+  void FocusAfter(app::TAgreementBox box) override;
+  void SetHeadline(const std::string& text) override { steps.push_back("headline:" + text); }
+  void ShowAgreement(app::TAgreementBox box) override;
 
   // A confirmed cancel on button, as the window records it before the
   // transfer's hook runs.
@@ -50,6 +63,11 @@ class TRecordingView : public app::IWizardView {
   std::vector<std::string> warnings;
   bool cancelPressed = false;
   bool updateMode = false;
+  bool licenseTicked = false, serviceLevelTicked = false;
+  std::vector<bool> answers;
+  // What a close request does beyond being written down (the controller's
+  // close, in its tests).
+  std::function<void()> onClose;
   std::int32_t gaugeTotal = 0, gaugeDone = 0;
   platform::TPlainCancelButton cancel, marqueeCancel;
   app::TOperationGate operation;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/credentials_dialog.h"
+#include "app/wx/credentials_dialog.h"
 #include "gui_support.h"
 
 namespace mi::test {

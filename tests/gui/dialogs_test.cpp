@@ -32,7 +32,7 @@ TEST_F(WizardTest, ReturnToStartPage) {
 
   // An empty text closes without asking.
   wxTEST_DIALOG(f.ReturnToStartPage(""), TNoDialog().Optional());
-  EXPECT_FALSE(f.FNeedExitConfirmation);
+  EXPECT_FALSE(f.Controller().NeedsExitConfirmation());
   EXPECT_EQ(endedWith, std::vector<int>{0});
 }
 
@@ -56,11 +56,11 @@ TEST_F(WizardTest, DownloadCancelInNormalModeMarksTheCancel) {
     confirmedAtHook = f.FCancelButton->CancelConfirmed();
   });
   wxTEST_DIALOG(Click(f.FCancelButton), TAnswer(kCancelQuestion, wxID_NO));
-  EXPECT_FALSE(f.FCancelPressed);
+  EXPECT_FALSE(f.CancelPressed());
   EXPECT_EQ(hookRuns, 1);
   EXPECT_FALSE(confirmedAtHook);
   wxTEST_DIALOG(Click(f.FCancelButton), TAnswer(kCancelQuestion, wxID_YES));
-  EXPECT_TRUE(f.FCancelPressed);
+  EXPECT_TRUE(f.CancelPressed());
   EXPECT_EQ(hookRuns, 2);
   EXPECT_TRUE(confirmedAtHook) << "the hook runs after the answer is recorded";
   EXPECT_TRUE(endedWith.empty());
@@ -71,7 +71,7 @@ TEST_F(WizardTest, DownloadCancelInUpdateModeAsksTheExitQuestionToo) {
   f.ShowBottomPage(f.tsProgress);
   wxTEST_DIALOG(Click(f.FCancelButton), TAnswer(kCancelQuestion, wxID_YES), TAnswer(kExitQuestion, wxID_NO));
   EXPECT_TRUE(endedWith.empty()) << "No to the exit question goes on";
-  EXPECT_FALSE(f.FCancelPressed);
+  EXPECT_FALSE(f.CancelPressed());
   EXPECT_TRUE(f.FCancelButton->CancelConfirmed());
   wxTEST_DIALOG(Click(f.FCancelButton), TAnswer(kCancelQuestion, wxID_YES), TAnswer(kExitQuestion, wxID_YES));
   EXPECT_EQ(endedWith, std::vector<int>{0});
@@ -82,10 +82,10 @@ TEST_F(WizardTest, MarqueeCancelMarksTheCancelInBothModes) {
     auto& f = Open(params);
     f.ShowBottomPage(f.tsProgressMarq);
     wxTEST_DIALOG(Click(f.FCancelMargButton), TAnswer(kCancelQuestion, wxID_YES));
-    EXPECT_TRUE(f.FCancelPressed);
+    EXPECT_TRUE(f.CancelPressed());
     EXPECT_TRUE(f.FCancelMargButton->CancelConfirmed());
     wxTEST_DIALOG(Click(f.FCancelMargButton), TAnswer(kCancelQuestion, wxID_NO));
-    EXPECT_FALSE(f.FCancelPressed);
+    EXPECT_FALSE(f.CancelPressed());
     EXPECT_TRUE(endedWith.empty());
     f.Destroy();
     form = nullptr;

@@ -52,7 +52,7 @@ wxSize RealClientSize(wxWindow* frame) {
 
 TObservedForm& WizardTest::Open(std::vector<std::string> params) {
   platform::SetProcessEnder([this](int code) { endedWith.push_back(code); });
-  form = app::TfmBaseMainForm::Create<TObservedForm>(std::move(params));
+  form = app::TMainWindow::Create<TObservedForm>(std::move(params));
   form->Show();
   Settle();
   return *form;

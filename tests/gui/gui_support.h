@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/wx/product_window.h"
 #include "promo/adds_downloader.h"
 #include "promo/promo_info.h"
 
@@ -56,17 +56,17 @@ inline const std::string kCancelQuestion = "Are you sure you want to cancel prog
 // user had cancelled it, which ends the flow without a dialog. Its ads and
 // promo list are its own, and its ads come from adZoneUrl (by default a
 // port where nothing listens).
-class TObservedForm : public app::TfmMain {
+class TObservedForm : public app::TProductWindow {
  public:
   explicit TObservedForm(std::vector<std::string> params)
-      : app::TfmMain(std::move(params)), adZoneUrl_(nextAdZoneUrl) {}
+      : app::TProductWindow(std::move(params)), adZoneUrl_(nextAdZoneUrl) {}
   int linkRequests = 0;
   void RequestDownloadLink(bool& failed, std::string& reply) override {
     ++linkRequests;
-    FCancelPressed = true;
+    SetCancelPressed(true);
   }
   std::string GetAdZoneUrl() const override { return adZoneUrl_; }
-  using app::TfmMain::timerPromoTimer;
+  using app::TProductWindow::timerPromoTimer;
   promo::TAddsDownloader& AddsDownloader() override { return ads_; }
   std::unique_ptr<promo::TPromoInfo>& PromoListSlot() override { return promoList_; }
 

@@ -26,10 +26,10 @@ TEST_F(WizardTest, ProceedShowsTheHintOfTheFirstUntickedBoxOnly) {
     f.chkAgreeWithLicense->SetValue(tc.license);
     f.chkAgreeWithLevelAgreement->SetValue(tc.level);
     Click(f.btDownload);
-    EXPECT_EQ(f.FieldHint().IsShowing(), tc.hintAt != nullptr);
+    EXPECT_EQ(f.Hint().IsShowing(), tc.hintAt != nullptr);
     if (tc.hintAt) {
-      EXPECT_EQ(f.FieldHint().Anchor(), tc.hintAt);
-      EXPECT_EQ(f.FieldHint().Text(), tc.text);
+      EXPECT_EQ(f.Hint().Anchor(), tc.hintAt);
+      EXPECT_EQ(f.Hint().Text(), tc.text);
     }
     EXPECT_EQ(f.linkRequests, tc.requests);
   }
@@ -39,11 +39,11 @@ TEST_F(WizardTest, HintHidesAfterFiveSeconds) {
   auto& f = Open();
   f.ShowFieldHint(f.chkAgreeWithLicense, "first");
   f.ShowFieldHint(f.chkAgreeWithLevelAgreement, "second");
-  EXPECT_EQ(f.FieldHint().Text(), "second");
+  EXPECT_EQ(f.Hint().Text(), "second");
   ASSERT_TRUE(f.timerHideHint.IsRunning());
   EXPECT_EQ(f.timerHideHint.GetInterval(), 5000);
   f.timerHideHint.Notify();  // the interval's end, without sleeping it out
-  EXPECT_FALSE(f.FieldHint().IsShowing());
+  EXPECT_FALSE(f.Hint().IsShowing());
   EXPECT_FALSE(f.timerHideHint.IsRunning());
 }
 
@@ -76,10 +76,10 @@ TEST_F(WizardTest, HintHidesWhenTheWindowLosesItsPlaceOrFocus) {
     SCOPED_TRACE(name);
     f.ShowFieldHint(f.btDownload, "hint");
     Settle();
-    ASSERT_TRUE(f.FieldHint().IsShowing());
+    ASSERT_TRUE(f.Hint().IsShowing());
     act();
     Settle();
-    EXPECT_FALSE(f.FieldHint().IsShowing());
+    EXPECT_FALSE(f.Hint().IsShowing());
   }
 }
 
@@ -101,14 +101,14 @@ TEST_F(WizardTest, EnterOnABoxProceedsOnlyWhenBothAreTicked) {
   PressKey(f.chkAgreeWithLicense, WXK_NUMPAD_ENTER);
   Settle();
   EXPECT_EQ(f.linkRequests, 0);
-  EXPECT_FALSE(f.FieldHint().IsShowing());
+  EXPECT_FALSE(f.Hint().IsShowing());
   EXPECT_EQ(wxWindow::FindFocus(), f.chkAgreeWithLevelAgreement) << "focus moves on";
 }
 
 TEST_F(WizardTest, EnterOnProceedActsAsAClick) {
   auto& f = Open();
   PressKey(f.btDownload, WXK_RETURN);
-  EXPECT_TRUE(f.FieldHint().IsShowing());
+  EXPECT_TRUE(f.Hint().IsShowing());
   f.chkAgreeWithLicense->SetValue(true);
   f.chkAgreeWithLevelAgreement->SetValue(true);
   PressKey(f.btDownload, WXK_RETURN);

@@ -124,12 +124,10 @@ class TLinkService {
 
 // The product window with its link service on loopback and a short retry
 // window.
-class TLinkForm : public app::TfmMain {
+class TLinkForm : public app::TProductWindow {
  public:
   TLinkForm(std::vector<std::string> params, std::string serviceUrl)
-      : app::TfmMain(std::move(params)), url_(std::move(serviceUrl)) {
-    FLinkRetryTimeout = 1;
-  }
+      : app::TProductWindow(std::move(params)), url_(std::move(serviceUrl)) {}
   std::string DownloadLinkServiceUrl() const override { return url_; }
 
  private:
@@ -156,7 +154,8 @@ class LinkFlowTest : public testing::Test {
  protected:
   void SetUp() override {
     platform::SetProcessEnder([this](int code) { endedWith.push_back(code); });
-    form = app::TfmBaseMainForm::Create<TLinkForm>(std::vector<std::string>{}, service.Url("/link"));
+    form = app::TMainWindow::Create<TLinkForm>(std::vector<std::string>{}, service.Url("/link"));
+    form->Controller().linkRetryTimeout = 1;
     form->Show();
     Settle();
     form->chkAgreeWithLicense->SetValue(true);
@@ -248,7 +247,7 @@ TEST_F(LinkFlowTest, ConfirmedCancelDuringTheRequestEnds) {
     platform::UiLoop().Post([this] { Click(form->FCancelMargButton); });
   });
   wxTEST_DIALOG(form->btDownloadClick(), TAnswer(kCancelQuestion, wxID_YES));
-  EXPECT_TRUE(form->FCancelPressed);
+  EXPECT_TRUE(form->CancelPressed());
   EXPECT_EQ(endedWith, std::vector<int>{0});
 }
 
@@ -282,7 +281,7 @@ TEST_F(LinkFlowTest, KeysDuringAKeyboardStartReachOnlyThePageOnShow) {
       input.Char(WXK_RETURN);
       settleAWhile();
       // Ends the download whatever the keys did, so a failure cannot hang.
-      if (!form->FCancelPressed) form->FCancelButton->Click();
+      if (!form->CancelPressed()) form->FCancelButton->Click();
     });
   });
   wxTEST_DIALOG(

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/logo_picture.h"
+#include "app/wx/logo_picture.h"
 #include "platform/base64_text.h"
 #include "cobranding/cobranding_block.h"
 #include "gui_support.h"

@@ -10,6 +10,7 @@
 #include "net/ad_server.h"
 #include "platform/resources.h"
 #include "platform/wx/wx_picture.h"
+#include "promo/promotion.h"
 
 namespace mi::test {
 namespace {
@@ -60,13 +61,13 @@ class PromotionTest : public WizardTest {
 TEST_F(PromotionTest, PromosGoInOrderAndWrapAndANewStartResumesWithTheSecond) {
   auto& f = Open();
   f.StartPromotion();
-  EXPECT_TRUE(f.timerPromo.IsRunning());
-  EXPECT_EQ(f.timerPromo.GetInterval(), 1) << "the first step comes at once";
+  EXPECT_NE(f.Promotion().RunningInterval(), 0);
+  EXPECT_EQ(f.Promotion().RunningInterval(), 1) << "the first step comes at once";
 
   std::vector<int> shown;
   for (int step = 0; step < 11; ++step) {
     f.timerPromoTimer();
-    EXPECT_EQ(f.timerPromo.GetInterval(), 10000);
+    EXPECT_EQ(f.Promotion().RunningInterval(), 10000);
     EXPECT_EQ(f.ActiveTopPage(), f.tsPromo);
     shown.push_back(ShownPromo(f));
   }
@@ -75,7 +76,7 @@ TEST_F(PromotionTest, PromosGoInOrderAndWrapAndANewStartResumesWithTheSecond) {
   EXPECT_EQ(f.PromoImage->GetRect(), wxRect(1, 0, 518, 175)) << "the picture is centred in its control";
 
   f.StopPromotion();
-  EXPECT_FALSE(f.timerPromo.IsRunning());
+  EXPECT_EQ(f.Promotion().RunningInterval(), 0);
   f.StartPromotion();
   f.timerPromoTimer();
   EXPECT_EQ(ShownPromo(f), 2) << "a new start resumes after the first picture";
@@ -92,7 +93,8 @@ TEST_F(PromotionTest, StoppingShowsTheStartPageOfTheMode) {
     auto& f = Open(tc.params);
     f.StartPromotion();
     f.timerPromoTimer();
-    f.StopPromotion();
+    // The promotion stops where a download ends: back on the start pages.
+    wxTEST_DIALOG(f.ReturnToStartPage("Stopped"), wxExpectModal<wxMessageDialog>(wxID_OK).Describe("the warning"));
     EXPECT_EQ(f.ActiveTopPage(), tc.update ? f.tsUpdate : f.tsMain);
     EXPECT_EQ(f.pcTop->GetSize().y, tc.update ? 138 : 145);
     f.Destroy();

@@ -72,10 +72,10 @@ TEST_F(WizardTest, RealClickOnACancelButtonAsksThenRunsTheHook) {
   wxTEST_DIALOG(
       {
         input.MouseClick();
-        SettleUntil([&] { return f.FCancelPressed; });
+        SettleUntil([&] { return f.CancelPressed(); });
       },
       TAnswer(kCancelQuestion, wxID_YES));
-  EXPECT_TRUE(f.FCancelPressed);
+  EXPECT_TRUE(f.CancelPressed());
   EXPECT_TRUE(confirmedAtHook);
 }
 

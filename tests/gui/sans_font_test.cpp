@@ -2,7 +2,7 @@
 
 #include <wx/settings.h>
 
-#include "app/sans_font.h"
+#include "app/wx/sans_font.h"
 
 namespace mi::test {
 namespace {

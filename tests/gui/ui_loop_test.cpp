@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/cancel_button.h"
+#include "app/wx/cancel_button.h"
 #include "platform/sync_caller.h"
 #include "platform/ui_loop.h"
 

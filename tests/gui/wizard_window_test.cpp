@@ -1,8 +1,8 @@
 #include <wx/simplebook.h>
 #include <wx/statbmp.h>
 
-#include "app/cancel_button.h"
-#include "app/sans_font.h"
+#include "app/wx/cancel_button.h"
+#include "app/wx/sans_font.h"
 #include "gui_support.h"
 #include "mi/build_settings.h"
 #include "profile/constants.h"
@@ -53,22 +53,18 @@ struct TModeCase {
   std::string headline;
 };
 
+// The mode's decision and its texts are the controller's (flow_tests); the
+// window shows them.
 TEST_F(WizardTest, CommandLineChoosesTheMode) {
   const std::string available = " is available for download";
   const TModeCase cases[] = {
       {"no parameters", {}, false, "Merquill for Cartora " + available},
-      {"capitals, four parameters", {"/UPDATE", "http://h/s.exe", "unknown", "0"}, true,
-       "Merquill for Cartora " + available},
-      {"three parameters", {"/update", "http://h/s.exe", "3.1"}, false, "Merquill for Cartora v3.1" + available},
-      {"longer switch", {"/updatexyz", "http://h/s.exe", "3.1", "0"}, true, "Merquill for Cartora v3.1" + available},
-      {"empty version", {"/update", "http://h/s.exe", "", "0"}, true, "Merquill for Cartora " + available},
-      {"UNKNOWN, extra parameter", {"/Update", "a", "UNKNOWN", "12", "x"}, true, "Merquill for Cartora " + available},
-      {"no slash", {"update", "a", "3.1", "0"}, false, "Merquill for Cartora v3.1" + available},
+      {"update", {"/update", "http://h/s.exe", "3.1", "0"}, true, "Merquill for Cartora v3.1" + available},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     auto& f = Open(tc.params);
-    EXPECT_EQ(f.FUpdateMode, tc.update);
+    EXPECT_EQ(f.UpdateMode(), tc.update);
     EXPECT_EQ(f.HeadlineText(), tc.headline);
     const std::string title = tc.update ? "Update - Merquill for Cartora" : "Merquill for Cartora Installation";
     EXPECT_EQ(f.GetTitle().utf8_string(), title);
@@ -83,7 +79,7 @@ TEST_F(WizardTest, CommandLineChoosesTheMode) {
 TEST_F(WizardTest, CreationHandsTheProductValuesOn) {
   auto& f = Open();
   auto& constants = profile::TConstants::GetInstance();
-  EXPECT_EQ(constants.ConstInterface(), static_cast<profile::IConstInterface*>(&f));
+  EXPECT_EQ(constants.ConstInterface(), static_cast<profile::IConstInterface*>(&f.Controller()));
   EXPECT_EQ(constants.DisplayProjectName(), "Vantrelle Cartora mini-installer");
   EXPECT_EQ(constants.ShortManagerName(), "Cartora mini-installer");
   EXPECT_EQ(constants.ProductCode(), "cartora_merquill");
@@ -91,13 +87,13 @@ TEST_F(WizardTest, CreationHandsTheProductValuesOn) {
   EXPECT_EQ(constants.BaseManagerSiteUrl(), std::string("http://") + settings::kSiteHost + "/");
   EXPECT_EQ(f.ReleaseNotesAddress(), std::string("http://") + settings::kSiteHost +
                                          "/qx_redirector.php?product_code=cartora_merquill&action=get_last_news");
-  EXPECT_EQ(f.app::TfmMain::GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
+  EXPECT_EQ(f.app::TProductWindow::GetAdZoneUrl(), std::string("http://") + settings::kAdHost + "/www/delivery/afr.php?zoneid=38");
   // Each logo fills its box: 106 x 106, the update page's 110 x 110.
   for (wxStaticBitmap* logo : {f.iMainLogo, f.iLogoProgress, f.Image2}) {
     ASSERT_TRUE(logo->GetBitmap().IsOk());
     EXPECT_EQ(logo->GetBitmap().GetSize(), logo == f.Image2 ? wxSize(110, 110) : wxSize(106, 106));
   }
-  EXPECT_TRUE(f.FNeedExitConfirmation);
+  EXPECT_TRUE(f.Controller().NeedsExitConfirmation());
   EXPECT_EQ(f.lbProcess->GetLabel(), "");
 }
 
@@ -135,7 +131,7 @@ TEST_F(WizardTest, EveryPageShowsInItsOwnFonts) {
     EXPECT_TRUE(f.wlOpenReleaseNotes->GetFont().GetUnderlined()) << when;
   };
 
-  auto* unsettled = app::TfmBaseMainForm::Create<TObservedForm>(std::vector<std::string>{});
+  auto* unsettled = app::TMainWindow::Create<TObservedForm>(std::vector<std::string>{});
   unsettled->ShowTopPage(unsettled->tsProgressTop);
   EXPECT_EQ(unsettled->lblTextProgress->GetFont().GetPointSize(), progressPoints) << "shown before the loop ran";
   unsettled->Destroy();
@@ -146,7 +142,7 @@ TEST_F(WizardTest, EveryPageShowsInItsOwnFonts) {
   normal.Destroy();
   form = nullptr;
 
-  auto* update = app::TfmBaseMainForm::Create<TObservedForm>(
+  auto* update = app::TMainWindow::Create<TObservedForm>(
       std::vector<std::string>{"/update", "http://127.0.0.1/setup.exe", "3.1", "0"});
   expectUpdateFonts(*update, "update mode, before the loop ran");
   update->Destroy();

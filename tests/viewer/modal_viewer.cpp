@@ -6,7 +6,7 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
-#include "app/agreement_form.h"
+#include "app/wx/agreement_form.h"
 
 namespace viewer_test {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/agreement_viewer.h"
+#include "app/wx/agreement_viewer.h"
 #include "mi/build_settings.h"
 #include "modal_viewer.h"
 #include "support/agreement_pages.h"

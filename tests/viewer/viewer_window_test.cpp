@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/agreement_form.h"
-#include "app/agreement_viewer.h"
+#include "app/wx/agreement_form.h"
+#include "app/wx/agreement_viewer.h"
 #include "modal_viewer.h"
 
 namespace {

@@ -448,7 +448,10 @@ TEST_F(WizardWindowTest, ThePromotionTakesTheTopAreaUntilItStops) {
   if (window_->Dpi() == 96) {
     EXPECT_EQ(ClientSize(window_->Handle()).cy, 289);
   }
-  window_->StopPromotion();
+  // The promotion stops where a download ends: back on the start pages.
+  TAnswer answer(IDOK);
+  mi::app::ReturnToStartPage(*window_, "Stopped");
+  EXPECT_EQ(answer.Boxes(), (Seen{{L"Warning", L"Stopped"}}));
   EXPECT_EQ(window_->ActiveTopPage(), TTopPage::kMain);
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "promo/win32/promotion.h"
+#include "promo/promotion.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -48,7 +48,7 @@ class PromotionTest : public testing::Test {
     adsImage_ = std::make_unique<mi::app::TPictureControl>(window_.Handle(), 0, 200, kWidth, kHeight);
     ads_ = std::make_unique<mi::promo::TAddsDownloader>();
     promotion_ = std::make_unique<TPromotion>(
-        TPromotion::TWindowParts{promoImage_.get(), adsImage_.get(), [this] { pages_.push_back("promo"); },
+        TPromotion::TViewParts{promoImage_.get(), adsImage_.get(), [this] { pages_.push_back("promo"); },
                                  [this] { pages_.push_back("ads"); },
                                  [](mi::promo::TPromoInfo& list) { list.AddItems(10); }},
         *ads_, promoList_);

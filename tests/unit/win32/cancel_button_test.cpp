@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/cancel_hook.h"
-#include "platform/win32/win32_cancel_button.h"
+#include "app/win32/cancel_button.h"
 #include "test_window.h"
 
 namespace {
@@ -27,7 +27,7 @@ class Win32CancelButtonTest : public testing::Test {
                                       owner_.Handle(), reinterpret_cast<HMENU>(kButtonId),
                                       ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(buttonWindow_, nullptr);
-    button_ = std::make_unique<mi::platform::TWin32CancelButton>(buttonWindow_);
+    button_ = std::make_unique<mi::app::TCancelButton>(buttonWindow_);
     owner_.onMessage = [this](UINT message, WPARAM wParam, LPARAM) {
       if (message == WM_COMMAND && LOWORD(wParam) == kButtonId && HIWORD(wParam) == BN_CLICKED) {
         events_.push_back("owner");
@@ -43,7 +43,7 @@ class Win32CancelButtonTest : public testing::Test {
 
   mi::test::TTestWindow owner_;
   HWND buttonWindow_ = nullptr;
-  std::unique_ptr<mi::platform::TWin32CancelButton> button_;
+  std::unique_ptr<mi::app::TCancelButton> button_;
   mi::net::TCancelHook hook_;
   bool userConfirms_ = true;
   std::vector<std::string> events_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <wx/button.h>
 
 #include "platform/cancel_button.h"

@@ -1,13 +1,14 @@
-#include "platform/win32/win32_cancel_button.h"
+#include "app/win32/cancel_button.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include <utility>
 
-namespace mi::platform {
+namespace mi::app {
 
 namespace {
 
@@ -15,14 +16,16 @@ namespace {
 constexpr UINT_PTR kSubclassId = 0x6d69;  // "mi"
 
 bool IsClickRelease(UINT message, WPARAM wParam) {
-  return message == WM_LBUTTONUP || (message == WM_KEYUP && (wParam == VK_RETURN || wParam == VK_SPACE));
+  return message == WM_LBUTTONUP ||
+         (message == WM_KEYUP && (wParam == VK_RETURN || wParam == VK_SPACE));
 }
 
 }  // namespace
 
-struct TWin32CancelButton::TSubclass {
-  static LRESULT CALLBACK Run(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    auto* button = reinterpret_cast<TWin32CancelButton*>(data);
+struct TCancelButton::TSubclass {
+  static LRESULT CALLBACK Run(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR data) {
+    auto* button = reinterpret_cast<TCancelButton*>(data);
     if (message == WM_NCDESTROY) {
       // The window goes first: no hook can run for it any more.
       button->Unsubclass();
@@ -39,9 +42,11 @@ struct TWin32CancelButton::TSubclass {
   }
 };
 
-TWin32CancelButton::~TWin32CancelButton() { Unsubclass(); }
+TCancelButton::~TCancelButton() {
+  Unsubclass();
+}
 
-ICancelButton::Hook TWin32CancelButton::ExchangeHook(Hook hook) {
+platform::ICancelButton::Hook TCancelButton::ExchangeHook(Hook hook) {
   std::swap(hook, hook_);
   if (hook_ && !subclassed_) {
     // Fails only for a window of another thread or one that has gone; the
@@ -54,10 +59,11 @@ ICancelButton::Hook TWin32CancelButton::ExchangeHook(Hook hook) {
   return hook;
 }
 
-void TWin32CancelButton::Unsubclass() {
-  if (!subclassed_) return;
+void TCancelButton::Unsubclass() {
+  if (!subclassed_)
+    return;
   ::RemoveWindowSubclass(static_cast<HWND>(button_), &TSubclass::Run, kSubclassId);
   subclassed_ = false;
 }
 
-}  // namespace mi::platform
+}  // namespace mi::app

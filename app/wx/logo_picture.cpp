@@ -1,4 +1,4 @@
-#include "app/logo_picture.h"
+#include "app/wx/logo_picture.h"
 
 #include "platform/resources.h"
 #include "platform/wx/wx_picture.h"
@@ -10,7 +10,8 @@ wxBitmap LogoPicture(const mi::cobranding::TInstallerCobranding& cobranding) {
   // the image empty.
   if (cobranding.IsExist() && cobranding.AboutLogoPicture()) {
     wxBitmap partner = platform::BitmapFromPicture(*cobranding.AboutLogoPicture());
-    if (partner.IsOk()) return partner;
+    if (partner.IsOk())
+      return partner;
   }
   auto png = platform::FindResource("WELCOME");
   return png ? platform::BitmapFromPng(*png) : wxBitmap();

@@ -1,4 +1,4 @@
-#include "app/credentials_dialog.h"
+#include "app/wx/credentials_dialog.h"
 
 #include <wx/app.h>
 #include <wx/sizer.h>
@@ -47,15 +47,16 @@ TCredentialsDialog::TCredentialsDialog(wxWindow* owner, const mi::net::TCredenti
 }
 
 void TCredentialsDialog::Finish(int answer) {
-  if (answer_ == 0) answer_ = answer;
+  if (answer_ == 0)
+    answer_ = answer;
   if (IsModal())
     EndModal(answer_);
   else
     Hide();
 }
 
-bool AskForCredentials(const mi::net::TCredentialsRequest& request, const std::function<bool()>& cancelled,
-                       mi::net::TCredentials& answer) {
+bool AskForCredentials(const mi::net::TCredentialsRequest& request,
+                       const std::function<bool()>& cancelled, mi::net::TCredentials& answer) {
   TCredentialsDialog dialog(wxTheApp->GetTopWindow(), request);
   int result = 0;
   if (!cancelled) {
@@ -70,10 +71,12 @@ bool AskForCredentials(const mi::net::TCredentialsRequest& request, const std::f
     mi::platform::HandleMessagesUntil([&] { return dialog.Answer() != 0 || cancelled(); });
     dialog.Hide();
     // A cancel of the request wins over an answer given at the same moment.
-    if (cancelled()) return false;
+    if (cancelled())
+      return false;
     result = dialog.Answer();
   }
-  if (result != wxID_OK) return false;
+  if (result != wxID_OK)
+    return false;
   answer.user = dialog.edUser->GetValue().utf8_string();
   answer.password = dialog.edPassword->GetValue().utf8_string();
   // The controls' copies go with the dialog; clear what wx lets us reach.

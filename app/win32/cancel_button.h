@@ -2,19 +2,19 @@
 
 #include "platform/cancel_button.h"
 
-namespace mi::platform {
+namespace mi::app {
 
 // A cancel button of a Win32 window (its HWND): while a hook is set, the
 // button's window procedure is subclassed (SetWindowSubclass), and the hook
 // runs after the button's own handling of a mouse-button release or an
 // Enter or Space key release, by which time the owner's click handler has
 // set CancelConfirmed. Used on the button's thread only.
-class TWin32CancelButton : public ICancelButton {
+class TCancelButton : public platform::ICancelButton {
  public:
-  explicit TWin32CancelButton(void* button) : button_(button) {}
-  ~TWin32CancelButton() override;
-  TWin32CancelButton(const TWin32CancelButton&) = delete;
-  TWin32CancelButton& operator=(const TWin32CancelButton&) = delete;
+  explicit TCancelButton(void* button) : button_(button) {}
+  ~TCancelButton() override;
+  TCancelButton(const TCancelButton&) = delete;
+  TCancelButton& operator=(const TCancelButton&) = delete;
 
   bool CancelConfirmed() const override { return confirmed_; }
   void SetCancelConfirmed(bool confirmed) override { confirmed_ = confirmed; }
@@ -35,4 +35,4 @@ class TWin32CancelButton : public ICancelButton {
   Hook hook_;
 };
 
-}  // namespace mi::platform
+}  // namespace mi::app

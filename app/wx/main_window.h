@@ -1,13 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-#include <functional>
-#include <utility>
 #include <vector>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/frame.h>
@@ -21,25 +19,21 @@
 // After wx/stattext.h, which it would otherwise cut short.
 #include <wx/generic/stattextg.h>
 
-#include "app/cancel_button.h"
-#include "app/core/download_link_flow.h"
-#include "app/core/install_sequence.h"
-#include "app/core/running_install.h"
+#include "app/core/wizard_controller.h"
 #include "app/core/wizard_view.h"
-#include "app/field_hint.h"
-#include "app/percent_gauge.h"
-
-#include "analytics/client_id.h"
+#include "app/wx/cancel_button.h"
+#include "app/wx/hint_balloon.h"
+#include "app/wx/percent_bar.h"
 #include "net/progress.h"
 #include "platform/code_signature.h"
 #include "platform/sealed_image.h"
-#include "profile/const_interface.h"
 
 namespace mi::promo {
 class TAddsDownloader;
 class TPromoInfo;
+class IPictureControl;
 class TPromotion;
-}
+}  // namespace mi::promo
 
 namespace mi::app {
 
@@ -47,18 +41,19 @@ namespace mi::app {
 // height, the agreement page, the update page, progress pages with their
 // cancel buttons, balloon hints and the exit confirmation. The product's
 // values are left to a derived window; make one with Create<T>(params). It
-// is the view of the download-link flow and the install sequence.
-class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, public IWizardView {
+// is the view of the wizard's controller, which decides what its handlers
+// do, and of the flows it runs.
+class TMainWindow : public wxFrame, public IWizardView {
  public:
   // Constructs the window and runs its creation steps, which call the
   // derived window's values and so cannot run in the constructor.
   template <class TForm, class... Args>
   static TForm* Create(Args&&... args) {
     auto* form = new TForm(std::forward<Args>(args)...);
-    static_cast<TfmBaseMainForm*>(form)->FormCreate();
+    static_cast<TMainWindow*>(form)->FormCreate();
     return form;
   }
-  ~TfmBaseMainForm() override;
+  ~TMainWindow() override;
 
   // Pages.
   void ShowTopPage(wxWindow* page);
@@ -81,7 +76,7 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   // warning with text; an empty text closes the window silently.
   void ReturnToStartPage(const std::string& text);
 
-  // The flows' view of the window (form_flows.cpp).
+  // The flows' view of the window (window_flows.cpp).
   void ShowPage(TWizardPage page) override;
   void StartProgress(const std::string& text) override;
   void ShowProgress(std::int32_t total, std::int32_t done) override;
@@ -89,17 +84,28 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   void HideMarqueeCancel() override;
   void Warn(const std::string& text) override;
   void Inform(const std::string& text) override;
-  void CloseWithoutConfirmation() override;
-  bool CancelPressed() const override { return FCancelPressed; }
-  void SetCancelPressed(bool pressed) override { FCancelPressed = pressed; }
-  bool UpdateMode() const override { return FUpdateMode; }
+  void CloseWithoutConfirmation() override { Controller().CloseWithoutConfirmation(); }
+  bool CancelPressed() const override { return controller_->CancelPressed(); }
+  void SetCancelPressed(bool pressed) override { Controller().SetCancelPressed(pressed); }
+  bool UpdateMode() const override { return controller_->UpdateMode(); }
   mi::platform::ICancelButton* CancelButton() override { return FCancelButton; }
   mi::platform::ICancelButton* MarqueeCancelButton() override { return FCancelMargButton; }
-  TOperationGate& Operation() override { return operation_; }
+  TOperationGate& Operation() override { return Controller().Operation(); }
+  bool AskYesNo(const std::string& question) override;
+  void RequestClose() override { Close(); }
+  bool Ticked(TAgreementBox box) const override;
+  void ShowHint(TAgreementBox box, const std::string& text) override;
+  void HideHint() override { HideFieldHint(); }
+  void FocusAfter(TAgreementBox box) override;
+  void SetHeadline(const std::string& text) override;
+  void ShowAgreement(TAgreementBox box) override;
+
+  // The wizard's decisions; made by the creation steps.
+  TWizardController& Controller() { return *controller_; }
 
   void ShowFieldHint(wxWindow* control, const std::string& text);
   void HideFieldHint();
-  TFieldHint& FieldHint();
+  THintBalloon& Hint();
 
   // The promotion rotation (promotion_flow.cpp).
   void StartPromotion() override;
@@ -109,31 +115,21 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   void imgOnlineAddsClick();
   // The click-through address of the ad on show.
   const std::string& CurrentAddUrl() const;
+  const mi::promo::TPromotion& Promotion() const { return *promotion_; }
 
-  // False, with a hint at the first unticked box, unless both are ticked.
-  bool ValidateAgreements();
+  bool ValidateAgreements() { return Controller().ValidateAgreements(); }
 
-  // The download-link flow, handed over to TDownloadLinkFlow (form_flows.cpp).
-  void btDownloadClick();
+  // The handlers, each the controller's (window_flows.cpp).
+  void btDownloadClick() { Controller().Proceed(); }
+  void btUpdateUpdateBottomClick() { Controller().InstallUpdate(); }
+  void StopRunningDownload() { Controller().StopRunningDownload(); }
+  void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
+                          std::int32_t readed);
+  // The seams a window for tests replaces.
   virtual void RequestDownloadLink(bool& failed, std::string& reply);
   // "https://" + the service host + the action endpoint.
   virtual std::string DownloadLinkServiceUrl() const;
-
-  // The install sequence, handed over to TInstallSequence (form_flows.cpp).
-  // closeWindowId: the running application's window, asked to close once the
-  // setup has passed its check (0: none).
-  void RunInstallSequence(const std::string& address, bool hookCancelButtons, unsigned long closeWindowId = 0);
-  void OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize, std::int32_t readed);
-  void btUpdateUpdateBottomClick();
-  // Stops and discards a running download before the process ends.
-  void StopRunningDownload();
-  // The steps of the sequence, as TInstallSequence describes them.
-  std::string CreateTempSetupFileName();
-  std::string VerifySetupFile(mi::net::TMemoryFileTarget& download);
   virtual mi::platform::TSignaturePolicy SignaturePolicy() const;
-  bool RunSetupAndWait(const mi::platform::TSealedImage& image, const std::string& fileName,
-                       std::string& errorText);
-  void LaunchInstalledProduct();
   // The folder of the registry files that stand for HKEY_LOCAL_MACHINE.
   virtual std::string RegistryFolder() const;
 
@@ -148,29 +144,21 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   virtual std::string GetAdZoneUrl() const = 0;
   virtual std::string GetTrackingId() const = 0;
 
-  std::string ReadTrackID() const final { return GetTrackingId(); }
-  std::string ReadBaseSiteUrl() const final { return GetProductSiteUrl(); }
-  std::string ReadShortName() const final { return GetMiniInstallerName(); }
-  std::string ReadDisplayName() const final { return "Vantrelle " + GetMiniInstallerName(); }
-  std::string ReadProductCode() const final { return GetSetupProductCode(); }
+  // The installation's identity, as the controller builds it.
+  std::string GetHardwareId() { return Controller().HardwareId(); }
+  std::string GetClientId() { return Controller().ClientId(); }
 
-  // The installation's identity: the hardware id once computed (empty while
-  // its computation fails), and the client id built on it.
-  std::string GetHardwareId();
-  std::string GetClientId();
+  std::string ParamStr(std::size_t index) const { return controller_->ParamStr(index); }
+  std::size_t ParamCount() const { return controller_->ParamCount(); }
 
-  // Command-line parameter by 1-based index, empty when missing.
-  std::string ParamStr(std::size_t index) const;
-  std::size_t ParamCount() const { return params_.size(); }
-
-  const std::string& ApplicationTitle() const { return applicationTitle_; }
-  const std::string& HeadlineText() const { return headline_; }
-  const std::string& ReleaseNotesAddress() const { return releaseNotesAddress_; }
+  const std::string& ApplicationTitle() const { return controller_->ApplicationTitle(); }
+  const std::string& HeadlineText() const { return controller_->HeadlineText(); }
+  const std::string& ReleaseNotesAddress() const { return controller_->ReleaseNotesAddress(); }
 
   // Event handlers, reachable for the flows that share them.
-  void CancelButtonClick(TCancelButton& button);
-  void CancelMarqButtonClick(TCancelButton& button);
-  void btCancelUpdateBottomClick();
+  void CancelButtonClick(TCancelButton&) { Controller().CancelProgress(); }
+  void CancelMarqButtonClick(TCancelButton&) { Controller().CancelMarquee(); }
+  void btCancelUpdateBottomClick() { Controller().CancelUpdate(); }
   void FocusFirstField();
 
   // The window's parts, named as the flows and tests refer to them.
@@ -201,24 +189,18 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   wxGenericStaticText* lblServiceLevelAgreement = nullptr;
   wxButton* btDownload = nullptr;
   wxStaticText* lbProcess = nullptr;
-  TPercentGauge* prMain = nullptr;
+  TPercentBar* prMain = nullptr;
   wxStaticText* lbProgressMarguee = nullptr;
   wxGauge* prMainMarquee = nullptr;
   wxButton* btUpdateUpdateBottom = nullptr;
   wxButton* btCancelUpdateBottom = nullptr;
-  wxTimer timerPromo;
   wxTimer timerHideHint;
 
   TCancelButton* FCancelButton = nullptr;
   TCancelButton* FCancelMargButton = nullptr;
-  bool FCancelPressed = false;
-  bool FUpdateMode = false;
-  bool FNeedExitConfirmation = false;
-  // How long the link request retries, in seconds.
-  int FLinkRetryTimeout = 30;
 
  protected:
-  explicit TfmBaseMainForm(std::vector<std::string> params);
+  explicit TMainWindow(std::vector<std::string> params);
 
   // The creation steps, in their order.
   virtual void FormCreate();
@@ -229,41 +211,35 @@ class TfmBaseMainForm : public wxFrame, public mi::profile::IConstInterface, pub
   virtual std::unique_ptr<mi::promo::TPromoInfo>& PromoListSlot();
 
  private:
-  // The flows, set up with the window's current values.
-  TDownloadLinkFlow LinkFlow();
-  TInstallSequence InstallSequence();
+  // The product's values as the derived window gives them.
+  TProductValues ProductValues() const;
   void BuildTopPages();
   void BuildBottomPages();
   void BindWindowEvents();
   void CreateCancelButtons();
   void FormClose(wxCloseEvent& event);
-  bool AskYesNo(const std::string& question);
-  bool ConfirmCancel();
   void CommonKeyDown(wxKeyEvent& event);
   // Escape, Enter where no control has the focus, F1 on an agreement box.
   void OnCharHook(wxKeyEvent& event);
   void PressDefaultButton();
+  wxCheckBox* Box(TAgreementBox box) const;
   bool IsPageControl(const wxWindow* window) const;
   void OnActivateApp(wxActivateEvent& event);
-  void OpenReleaseNotes();
   void CreatePromotion();
 
   std::vector<std::string> params_;
   std::vector<std::pair<wxWindow*, std::function<void()>>> pendingPageFonts_;
-  std::string applicationTitle_;
-  std::string headline_;
-  std::string releaseNotesAddress_;
   // The logo of all three logo images, made by the first LoadLogo.
   wxImage logo_;
   // Made with the first hint: a popup window of its own, which the start
   // need not wait for.
-  TFieldHint* hint_ = nullptr;
+  THintBalloon* hint_ = nullptr;
   wxTimer timerMarquee_;
+  // The promotion's pictures, which outlive it.
+  std::unique_ptr<mi::promo::IPictureControl> promoPicture_;
+  std::unique_ptr<mi::promo::IPictureControl> adsPicture_;
   std::unique_ptr<mi::promo::TPromotion> promotion_;
-  mi::analytics::THardwareIdCache fHardwareId;
-  // The sequence in progress, which a confirmed exit stops.
-  TRunningInstall runningInstall_;
-  TOperationGate operation_;
+  std::unique_ptr<TWizardController> controller_;
 };
 
 }  // namespace mi::app

@@ -5,9 +5,9 @@
 namespace mi::app {
 
 // A progress bar that prints its percentage on the bar.
-class TPercentGauge : public wxWindow {
+class TPercentBar : public wxWindow {
  public:
-  TPercentGauge(wxWindow* parent, const wxPoint& pos, const wxSize& size);
+  TPercentBar(wxWindow* parent, const wxPoint& pos, const wxSize& size);
 
   void SetRange(int range);
   void SetValue(int value);

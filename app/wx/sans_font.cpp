@@ -1,10 +1,9 @@
-#include "app/sans_font.h"
-
-#include <wx/dcscreen.h>
-#include <wx/settings.h>
+#include "app/wx/sans_font.h"
 
 #include <algorithm>
 #include <map>
+#include <wx/dcscreen.h>
+#include <wx/settings.h>
 
 namespace mi::app {
 
@@ -17,7 +16,8 @@ namespace {
 int PointSizeForPixelHeight(const wxFont& base, int pixels) {
   static std::map<int, int> found;
   static double pixelsPerPoint = 0;
-  if (auto it = found.find(pixels); it != found.end()) return it->second;
+  if (auto it = found.find(pixels); it != found.end())
+    return it->second;
 
   wxScreenDC dc;
   wxFont font = base;
@@ -32,8 +32,10 @@ int PointSizeForPixelHeight(const wxFont& base, int pixels) {
   }
   // The largest size that fits; as SetPixelSize, 1 when none does.
   int points = std::max(1, static_cast<int>(pixels / pixelsPerPoint));
-  while (points > 1 && heightAt(points) > pixels) --points;
-  while (heightAt(points + 1) <= pixels) ++points;
+  while (points > 1 && heightAt(points) > pixels)
+    --points;
+  while (heightAt(points + 1) <= pixels)
+    ++points;
   found.emplace(pixels, points);
   return points;
 }
@@ -48,8 +50,10 @@ wxFont SansFont(int pixels, bool bold, bool underlined, bool characterHeight) {
   } else {
     font.SetPointSize(PointSizeForPixelHeight(font, pixels));
   }
-  if (bold) font.SetWeight(wxFONTWEIGHT_BOLD);
-  if (underlined) font.SetUnderlined(true);
+  if (bold)
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+  if (underlined)
+    font.SetUnderlined(true);
   return font;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
@@ -37,7 +36,7 @@ class TCredentialsDialog : public wxDialog {
 // UI thread. With cancelled (a worker waits) the wizard stays usable, so its
 // cancel and close reach the worker, and the dialog closes when cancelled()
 // turns true; without it the dialog is modal.
-bool AskForCredentials(const mi::net::TCredentialsRequest& request, const std::function<bool()>& cancelled,
-                       mi::net::TCredentials& answer);
+bool AskForCredentials(const mi::net::TCredentialsRequest& request,
+                       const std::function<bool()>& cancelled, mi::net::TCredentials& answer);
 
 }  // namespace mi::app

@@ -1,14 +1,14 @@
-#include "promo/win32/promotion.h"
+#include "promo/promotion.h"
 
 #include <stdexcept>
 
-#include "app/win32/picture_control.h"
 #include "platform/shell_open.h"
 #include "platform/warning_line.h"
 
 namespace mi::promo {
 
-TPromotion::TPromotion(TWindowParts parts, TAddsDownloader& ads, std::unique_ptr<TPromoInfo>& promoList)
+TPromotion::TPromotion(TViewParts parts, TAddsDownloader& ads,
+                       std::unique_ptr<TPromoInfo>& promoList)
     : parts_(std::move(parts)),
       rotation_(*this, ads, promoList, [this](const std::string& url) { beacons_.Request(url); }),
       firstStep_(platform::UiLoop().CreateTimer(kFirstStepMs, [this] { OnTimer(); })),
@@ -40,17 +40,23 @@ void TPromotion::OpenCurrentAdd() {
 }
 
 void TPromotion::ShowPromo(const TPromoInfoItem& item) {
-  parts_.promoImage->SetPicture(item.ImageGraphic());
+  item.AssignPromo(*parts_.promoImage);
   parts_.showPromoPage();
 }
 
 void TPromotion::ShowAdPicture(const platform::TRgbaPicture& picture) {
-  // The control would show an inconsistent picture as nothing; the rotation
-  // must hear of it, to drop the ads.
+  // A control would show an inconsistent picture as nothing, or read past
+  // its pixels; the rotation must hear of it, to drop the ads.
   if (picture.width == 0 || picture.height == 0 ||
       picture.rgba.size() != static_cast<std::size_t>(picture.width) * picture.height * 4)
     throw std::runtime_error("the banner is no picture");
-  parts_.adsImage->SetPicture(picture);
+  parts_.adsImage->ShowPicture(picture);
+}
+
+int TPromotion::RunningInterval() const {
+  if (firstStep_->IsRunning())
+    return kFirstStepMs;
+  return steps_->IsRunning() ? kStepMs : 0;
 }
 
 }  // namespace mi::promo

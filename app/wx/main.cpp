@@ -1,18 +1,16 @@
-#include <wx/app.h>
-
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
+#include <wx/app.h>
 
 #include "analytics/hardware_id_prefetch.h"
 #include "analytics/tracker.h"
-#include "app/credentials_dialog.h"
-#include "app/main_form.h"
+#include "app/wx/credentials_dialog.h"
+#include "app/wx/product_window.h"
 #include "cobranding/installer_cobranding.h"
 #include "diag/version_text.h"
 #include "net/credentials.h"
@@ -42,10 +40,10 @@ class TMiniInstallerApp : public mi::platform::TGuardedApp {
     // hardware fingerprint that the tracker needs once the window is up. Not
     // before the toolkit has started: beside its start the thread slowed it
     // by more than it saved.
-    earlyWork_.emplace("mi-early-work",
-                       std::vector<mi::platform::TEarlyWork::TStep>{
-                           mi::platform::WarmUpFontConfig, [] { mi::cobranding::GetInstallerCobranding(); },
-                           mi::analytics::HardwareIdTextEarlyStep()});
+    earlyWork_.emplace("mi-early-work", std::vector<mi::platform::TEarlyWork::TStep>{
+                                            mi::platform::WarmUpFontConfig,
+                                            [] { mi::cobranding::GetInstallerCobranding(); },
+                                            mi::analytics::HardwareIdTextEarlyStep()});
     // Our parameters are the installer's, not wx's: no base OnInit, which
     // would parse them as wx options.
     mi::platform::SetUiLoop(&uiLoop_);
@@ -63,12 +61,14 @@ class TMiniInstallerApp : public mi::platform::TGuardedApp {
       _exit(exitCode);
     });
     std::vector<std::string> params;
-    for (int i = 1; i < argc; ++i) params.push_back(argv[i].utf8_string());
-    auto* form = mi::app::TfmBaseMainForm::Create<mi::app::TfmMain>(std::move(params));
+    for (int i = 1; i < argc; ++i)
+      params.push_back(argv[i].utf8_string());
+    auto* form = mi::app::TMainWindow::Create<mi::app::TProductWindow>(std::move(params));
     SetTopWindow(form);
     form->Show();
     // The window a second start brings to the front.
-    if (GdkWindow* window = gtk_widget_get_window(form->GetHandle()); window && GDK_IS_X11_WINDOW(window))
+    if (GdkWindow* window = gtk_widget_get_window(form->GetHandle());
+        window && GDK_IS_X11_WINDOW(window))
       mi::platform::NameInstallerWindow(GDK_WINDOW_XID(window));
     // Setup files of installers that were killed (running ones hold a lock),
     // once the window is up: nothing before the download needs the space.
@@ -98,7 +98,8 @@ void BringRunningWizardForward() {
   for (int attempt = 0; attempt < 50; ++attempt) {
     if (const auto window = mi::platform::RunningInstallerWindow()) {
       if (const auto shown = mi::platform::ActivateWindow(*window); !shown)
-        mi::platform::WriteWarningLine("The running installer was not brought to the front: " + shown.ErrorText());
+        mi::platform::WriteWarningLine("The running installer was not brought to the front: " +
+                                       shown.ErrorText());
       return;
     }
     usleep(100 * 1000);

@@ -1,4 +1,4 @@
-#include "app/cancel_button.h"
+#include "app/wx/cancel_button.h"
 
 #include <utility>
 
@@ -16,7 +16,8 @@ mi::platform::ICancelButton::Hook TCancelButton::ExchangeHook(Hook hook) {
 }
 
 void TCancelButton::Click() {
-  if (onClick_) onClick_(*this);
+  if (onClick_)
+    onClick_(*this);
   if (hook_) {
     Hook keep = hook_;  // the hook may exchange itself away while it runs
     keep();

@@ -1,11 +1,11 @@
-#include "app/field_hint.h"
+#include "app/wx/hint_balloon.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 namespace mi::app {
 
-TFieldHint::TFieldHint(wxWindow* owner) : wxPopupWindow(owner, wxBORDER_SIMPLE) {
+THintBalloon::THintBalloon(wxWindow* owner) : wxPopupWindow(owner, wxBORDER_SIMPLE) {
   SetBackgroundColour(wxColour(255, 255, 225));
   label_ = new wxStaticText(this, wxID_ANY, "");
   label_->SetForegroundColour(*wxBLACK);
@@ -14,7 +14,7 @@ TFieldHint::TFieldHint(wxWindow* owner) : wxPopupWindow(owner, wxBORDER_SIMPLE) 
   SetSizer(sizer);
 }
 
-void TFieldHint::ShowAt(wxWindow* control, const std::string& text) {
+void THintBalloon::ShowAt(wxWindow* control, const std::string& text) {
   text_ = text;
   anchor_ = control;
   label_->SetLabelText(wxString::FromUTF8(text));
@@ -25,7 +25,7 @@ void TFieldHint::ShowAt(wxWindow* control, const std::string& text) {
   Show();
 }
 
-void TFieldHint::HideHint() {
+void THintBalloon::HideHint() {
   anchor_ = nullptr;
   Hide();
 }

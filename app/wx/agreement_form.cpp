@@ -1,4 +1,4 @@
-#include "app/agreement_form.h"
+#include "app/wx/agreement_form.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -17,8 +17,10 @@ constexpr int kButtonMargin = 5;
 
 TAgreementForm::TAgreementForm(wxWindow* parent)
     : FForm(std::make_unique<wxDialog>(
-          parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(layout::kAgreementWidth, layout::kAgreementHeight),
-          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER, kWindowName)) {
+          parent, wxID_ANY, wxString(), wxDefaultPosition,
+          wxSize(layout::kAgreementWidth, layout::kAgreementHeight),
+          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER,
+          kWindowName)) {
   FMemo = new wxTextCtrl(FForm.get(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                          wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxVSCROLL);
 

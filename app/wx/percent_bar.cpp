@@ -1,34 +1,34 @@
-#include "app/percent_gauge.h"
+#include "app/wx/percent_bar.h"
 
+#include <algorithm>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-#include <algorithm>
-
 namespace mi::app {
 
-TPercentGauge::TPercentGauge(wxWindow* parent, const wxPoint& pos, const wxSize& size)
+TPercentBar::TPercentBar(wxWindow* parent, const wxPoint& pos, const wxSize& size)
     : wxWindow(parent, wxID_ANY, pos, size, wxBORDER_NONE) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  Bind(wxEVT_PAINT, &TPercentGauge::OnPaint, this);
+  Bind(wxEVT_PAINT, &TPercentBar::OnPaint, this);
 }
 
-void TPercentGauge::SetRange(int range) {
+void TPercentBar::SetRange(int range) {
   range_ = std::max(range, 0);
   Refresh();
 }
 
-void TPercentGauge::SetValue(int value) {
+void TPercentBar::SetValue(int value) {
   value_ = std::clamp(value, 0, range_);
   Refresh();
 }
 
-int TPercentGauge::Percent() const {
-  if (range_ <= 0) return 0;
+int TPercentBar::Percent() const {
+  if (range_ <= 0)
+    return 0;
   return static_cast<int>(100LL * value_ / range_);
 }
 
-void TPercentGauge::OnPaint(wxPaintEvent&) {
+void TPercentBar::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   const wxSize size = GetClientSize();
   const wxColour bar = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);

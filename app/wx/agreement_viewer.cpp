@@ -1,6 +1,6 @@
-#include "app/agreement_viewer.h"
+#include "app/wx/agreement_viewer.h"
 
-#include "app/agreement_form.h"
+#include "app/wx/agreement_form.h"
 
 namespace mi::app {
 

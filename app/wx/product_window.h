@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/base_main_form.h"
+#include "app/wx/main_window.h"
 
 namespace mi::app {
 
 // The wizard for Merquill for Cartora: only the product's values.
-class TfmMain : public TfmBaseMainForm {
+class TProductWindow : public TMainWindow {
  public:
-  explicit TfmMain(std::vector<std::string> params) : TfmBaseMainForm(std::move(params)) {}
+  explicit TProductWindow(std::vector<std::string> params) : TMainWindow(std::move(params)) {}
 
   std::string GetMiniInstallerName() const override;
   std::string GetSetupProductCode() const override;

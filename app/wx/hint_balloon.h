@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-
 #include <wx/popupwin.h>
 
 class wxStaticText;
@@ -10,9 +9,9 @@ namespace mi::app {
 
 // A balloon-style hint shown below a control. A popup of its own rather than
 // a native tooltip, because the wizard must hide it on demand.
-class TFieldHint : public wxPopupWindow {
+class THintBalloon : public wxPopupWindow {
  public:
-  explicit TFieldHint(wxWindow* owner);
+  explicit THintBalloon(wxWindow* owner);
 
   void ShowAt(wxWindow* control, const std::string& text);
   void HideHint();

@@ -9,6 +9,7 @@ namespace mi::app {
 // found once per process; with characterHeight, so its characters are
 // `pixels` high at 96 DPI, as a negative font height on Windows (11: 8.25 pt),
 // scaled as the desktop scales point sizes.
-wxFont SansFont(int pixels, bool bold = false, bool underlined = false, bool characterHeight = false);
+wxFont SansFont(int pixels, bool bold = false, bool underlined = false,
+                bool characterHeight = false);
 
 }  // namespace mi::app
