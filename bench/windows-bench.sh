@@ -132,6 +132,7 @@ setup_start() {
     win_ms[$mb]=$(list "${w[@]}") linux_ms[$mb]=$(list "${l[@]}") peak[$mb]=$(list "${ws[@]}")
     echo "win_last_byte_to_setup_start_ms_${mb}_runs: ${w[*]}"
     echo "linux_last_byte_to_setup_start_ms_${mb}_runs: ${l[*]}"
+    echo "win_peak_working_set_mib_${mb}_runs: ${ws[*]}"
     echo "win_last_byte_to_setup_start_ms_$mb=${win_ms[$mb]} (median of $runs)"
     echo "linux_last_byte_to_setup_start_ms_$mb=${linux_ms[$mb]} (median of $runs)"
     echo "win_setup_start_ratio_vs_linux_$mb=$(ratio "${win_ms[$mb]}" "${linux_ms[$mb]}")"
