@@ -13,7 +13,9 @@
 #   download     1 GiB over loopback from nginx: the installer's downloader
 #                under wine (bench_win_download) against curl on Linux
 # usage: bench/windows-bench.sh [PART...]   (default: all three)
-#   RUNS_30 (5), RUNS_300 (3), STARTUP_RUNS (10), DOWNLOAD_RUNS (3)
+#   RUNS_30 (5), RUNS_300 (3), STARTUP_RUNS (10), DOWNLOAD_RUNS (3);
+#   MI_BENCH_INSTALLER: another build of the Windows installer to measure
+#   (a copy of an earlier one, for a before and after in one sitting)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 parts=("$@")
@@ -37,6 +39,7 @@ if [ -z "${MI_WINDOWS_BENCH_X:-}" ]; then
 fi
 win=$PWD/build/windows
 lin=build/demo
+installer_exe=$(realpath "${MI_BENCH_INSTALLER:-$win/mini-installer.exe}")
 runs30=${RUNS_30:-5} runs300=${RUNS_300:-3} startup_runs=${STARTUP_RUNS:-10} download_runs=${DOWNLOAD_RUNS:-3}
 work=$(mktemp -d /tmp/mi-windows-bench-XXXXXX)
 chmod 755 "$work"  # nginx's worker may run as another user
@@ -82,7 +85,7 @@ stop_server() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; serv
 # ms and the installer's peak working set by then in MiB.
 windows_setup_start() {
   rm -f "$work/mark"
-  MI_BENCH_MARK="Z:$work/mark" wine_quiet "$win/mini-installer.exe" /update "http://127.0.0.1:$port/setup.exe" 3.1 0 &
+  MI_BENCH_MARK="Z:$work/mark" wine_quiet "$installer_exe" /update "http://127.0.0.1:$port/setup.exe" 3.1 0 &
   local installer=$! window
   window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Update - ' 2>/dev/null | head -n1)
   [ -n "$window" ] || { echo "windows-bench: no update window under wine" >&2; exit 1; }
@@ -129,6 +132,7 @@ setup_start() {
     win_ms[$mb]=$(list "${w[@]}") linux_ms[$mb]=$(list "${l[@]}") peak[$mb]=$(list "${ws[@]}")
     echo "win_last_byte_to_setup_start_ms_${mb}_runs: ${w[*]}"
     echo "linux_last_byte_to_setup_start_ms_${mb}_runs: ${l[*]}"
+    echo "win_peak_working_set_mib_${mb}_runs: ${ws[*]}"
     echo "win_last_byte_to_setup_start_ms_$mb=${win_ms[$mb]} (median of $runs)"
     echo "linux_last_byte_to_setup_start_ms_$mb=${linux_ms[$mb]} (median of $runs)"
     echo "win_setup_start_ratio_vs_linux_$mb=$(ratio "${win_ms[$mb]}" "${linux_ms[$mb]}")"
@@ -140,7 +144,7 @@ setup_start() {
 
 startup() {
   local clock=$lin/bench/bench_first_window
-  installer() { "$clock" " Installation" wine "$win/mini-installer.exe"; }
+  installer() { "$clock" " Installation" wine "$installer_exe"; }
   plain() { "$clock" "Plain Win32 Window" wine "$win/bench/win32/bench_plain_window.exe"; }
   plain >/dev/null && installer >/dev/null  # warms the file cache for both
   # Each run: the wall ms to the map, then the CPU ms the process had used

@@ -36,13 +36,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/WindowsDebugFiles.cmake)
 find_path(MI_CURL_INCLUDE_DIR curl/curl.h REQUIRED)
 find_library(MI_CURL_LIBRARY NAMES libcurl.a REQUIRED)
 # Schannel's DLLs are no known DLLs: loaded at their first call, from System32.
+# Winsock as well, first needed by the first transfer, not by the window.
 include(${CMAKE_SOURCE_DIR}/cmake/WindowsDelayLoad.cmake)
-mi_delay_loaded(MI_CURL_DELAY_LOADED crypt32 bcrypt secur32)
+mi_delay_loaded(MI_CURL_DELAY_LOADED crypt32 bcrypt secur32 ws2_32)
 add_library(mi::curl STATIC IMPORTED)
 set_target_properties(mi::curl PROPERTIES IMPORTED_LOCATION ${MI_CURL_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${MI_CURL_INCLUDE_DIR}
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
-  INTERFACE_LINK_LIBRARIES "ws2_32;advapi32;${MI_CURL_DELAY_LOADED}")
+  INTERFACE_LINK_LIBRARIES "advapi32;${MI_CURL_DELAY_LOADED}")
 
 # The tests' HTTP servers: cpp-httplib's single header (Debian's package
 # splits it into a Linux library).

@@ -137,13 +137,15 @@ set(MI_WINDOWS_CORE_SOURCES
 )
 add_library(mi_core STATIC ${MI_WINDOWS_CORE_SOURCES})
 target_include_directories(mi_core PUBLIC ${CMAKE_SOURCE_DIR} ${MI_GENERATED_DIR})
-target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG mi::curl Threads::Threads ole32 oleaut32 shlwapi wbemuuid)
+target_link_libraries(mi_core PUBLIC mi_resources PNG::PNG mi::curl Threads::Threads wbemuuid)
 # Shell opening, the cancel button's subclass, Authenticode (the trust
 # provider and the certificate chain) and the desktop's proxy; those that are
 # no known DLLs load at their first call, from System32
-# (cmake/WindowsDelayLoad.cmake).
-mi_delay_loaded(MI_DELAY_LOADED comctl32 crypt32 wintrust winhttp)
-target_link_libraries(mi_core PUBLIC shell32 ${MI_DELAY_LOADED})
+# (cmake/WindowsDelayLoad.cmake). COM and the shell too, first needed once
+# the window is up (the hardware id, a branding block, opening a page):
+# loaded with the program, they and the DLLs they bring slowed every start.
+mi_delay_loaded(MI_DELAY_LOADED comctl32 crypt32 wintrust winhttp ole32 oleaut32 shell32 shlwapi)
+target_link_libraries(mi_core PUBLIC ${MI_DELAY_LOADED})
 add_dependencies(mi_core mi_build_settings)
 
 # The version record goes into the program file itself (and into test

@@ -3,7 +3,6 @@
 #include "platform/win32/windows_api.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/app_exception_event.h"
+#include "platform/command_line.h"
 #include "platform/dll_search.h"
 #include "platform/early_work.h"
 #include "platform/installer_lock.h"
@@ -37,13 +37,11 @@
 
 namespace {
 
+// Split by CommandLineToArgvW's rules, without the shell's DLLs, which the
+// start would otherwise load for this alone.
 std::vector<std::string> Arguments() {
-  std::vector<std::string> params;
-  int count = 0;
-  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (!arguments) return params;
-  for (int i = 1; i < count; ++i) params.push_back(mi::platform::Narrow(arguments[i]));
-  ::LocalFree(arguments);
+  std::vector<std::string> params = mi::platform::SplitCommandLine(mi::platform::Narrow(::GetCommandLineW()));
+  if (!params.empty()) params.erase(params.begin());
   return params;
 }
 

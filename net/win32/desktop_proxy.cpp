@@ -3,10 +3,12 @@
 #include "platform/win32/windows_api.h"
 #include <winhttp.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "net/auto_config_proxy.h"
@@ -37,7 +39,37 @@ struct TAutoLookup {
   std::mutex mutex;
   HINTERNET session = nullptr;       // closed by whoever is done with it first
   std::optional<std::string> proxy;  // none: the lookup failed
+  int waiting = 1;                   // callers still waiting for it
 };
+
+// Lookups under way, by address, script and limit (the script download's
+// time-outs). The ad fetches start together and ask the same; each lookup's
+// thread costs its stack (a whole MiB under wine), so those that ask the
+// same at once share one.
+using TLookupKey = std::tuple<std::string, std::string, int>;
+std::mutex underWayMutex;
+std::map<TLookupKey, std::weak_ptr<TAutoLookup>> underWay;
+
+// The lookup of the same under way that no caller gave up on yet, now
+// waited for by one more; else a new one, for this caller to start (fresh).
+std::shared_ptr<TAutoLookup> JoinOrRegister(const TLookupKey& key, bool& fresh) {
+  std::lock_guard lock(underWayMutex);
+  std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
+  if (const auto found = underWay.find(key); found != underWay.end()) {
+    if (auto lookup = found->second.lock()) {
+      std::lock_guard lookupLock(lookup->mutex);
+      if (lookup->waiting > 0 && ::WaitForSingleObject(lookup->done, 0) != WAIT_OBJECT_0) {
+        ++lookup->waiting;
+        fresh = false;
+        return lookup;
+      }
+    }
+  }
+  auto lookup = std::make_shared<TAutoLookup>();
+  underWay[key] = lookup;
+  fresh = true;
+  return lookup;
+}
 
 // The first proxy of a WinHTTP proxy list ("host:port;host2:port" or with
 // "scheme=" entries), "" for none.
@@ -99,27 +131,44 @@ bool TProxyLookupCancel::Cancelled() const { return ::WaitForSingleObject(event_
 std::optional<std::string> AutoConfigProxy(const std::string& url, const std::string& scriptUrl,
                                            const TProxyLookupCancel* cancel, std::chrono::milliseconds limit) {
   if (cancel && cancel->Cancelled()) return std::nullopt;
-  auto lookup = std::make_shared<TAutoLookup>();
-  lookup->session = ::WinHttpOpen(L"mini-installer", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                  WINHTTP_NO_PROXY_BYPASS, 0);
-  if (!lookup->session || !lookup->done) return std::nullopt;
   const int ms = static_cast<int>(limit.count());
-  ::WinHttpSetTimeouts(lookup->session, ms, ms, ms, ms);  // the script's download
-  const bool secure = ParseUrl(url).scheme == "https";
-  std::thread worker(&Resolve, lookup, Widen(url), Widen(scriptUrl), secure);
+  bool fresh = false;
+  const std::shared_ptr<TAutoLookup> lookup = JoinOrRegister({url, scriptUrl, ms}, fresh);
+  if (!lookup->done) return std::nullopt;
+  std::thread worker;  // only when this call starts the lookup
+  if (fresh) {
+    HINTERNET session = ::WinHttpOpen(L"mini-installer", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                      WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!session) {
+      ::SetEvent(lookup->done);  // those that joined meanwhile get no answer too
+      return std::nullopt;
+    }
+    ::WinHttpSetTimeouts(session, ms, ms, ms, ms);  // the script's download
+    {
+      std::lock_guard lock(lookup->mutex);
+      lookup->session = session;
+    }
+    const bool secure = ParseUrl(url).scheme == "https";
+    worker = std::thread(&Resolve, lookup, Widen(url), Widen(scriptUrl), secure);
+  }
 
   HANDLE waits[2] = {lookup->done, cancel ? cancel->Handle() : nullptr};
   const DWORD woken = ::WaitForMultipleObjects(cancel ? 2 : 1, waits, FALSE, static_cast<DWORD>(ms));
-  if (woken != WAIT_OBJECT_0) {
-    // Closing the session ends a script download under way.
+  {
+    // Closing the session ends a script download under way, once no caller
+    // waits for it any more.
     std::lock_guard lock(lookup->mutex);
-    if (lookup->session) ::WinHttpCloseHandle(std::exchange(lookup->session, nullptr));
+    if (--lookup->waiting == 0 && woken != WAIT_OBJECT_0 && lookup->session)
+      ::WinHttpCloseHandle(std::exchange(lookup->session, nullptr));
   }
-  if (woken == WAIT_OBJECT_0 || ::WaitForSingleObject(lookup->done, kCancelGraceMs) == WAIT_OBJECT_0) {
+  if (!worker.joinable()) {
+    // Another caller's lookup: its thread is that caller's to end.
+  } else if (woken == WAIT_OBJECT_0 || ::WaitForSingleObject(lookup->done, kCancelGraceMs) == WAIT_OBJECT_0) {
     worker.join();
   } else {
-    // A script that runs on regardless cannot be stopped from here: its
-    // thread keeps its share of the state and ends when the script does.
+    // A script that runs on regardless (or that other callers still wait
+    // for) cannot be stopped from here: its thread keeps its share of the
+    // state and ends when the script does.
     worker.detach();
   }
   if (woken != WAIT_OBJECT_0) return std::nullopt;

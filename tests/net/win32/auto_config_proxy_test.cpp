@@ -29,6 +29,12 @@ class TScriptServer {
            "  return host == 'inside.example' ? 'DIRECT' : 'PROXY gate.example:8080'; }");
     Script("/direct.pac", "function FindProxyForURL(url, host) { return 'DIRECT'; }");
     Script("/broken.pac", "this is not a script {");
+    server_.Get("/slow.pac", [this](const httplib::Request&, httplib::Response& res) {
+      ++slowFetches_;
+      std::this_thread::sleep_for(700ms);
+      res.set_content("function FindProxyForURL(url, host) { return 'PROXY 127.0.0.1:3128'; }",
+                      "application/x-ns-proxy-autoconfig");
+    });
     server_.Get("/stall.pac", [this](const httplib::Request&, httplib::Response& res) {
       while (!stopping_) std::this_thread::sleep_for(20ms);
       res.status = 503;
@@ -43,6 +49,7 @@ class TScriptServer {
     thread_.join();
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int SlowFetches() const { return slowFetches_; }
 
  private:
   void Script(const std::string& path, std::string text) {
@@ -55,6 +62,7 @@ class TScriptServer {
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> slowFetches_{0};
 };
 
 class AutoConfigProxyTest : public ::testing::Test {
@@ -97,6 +105,28 @@ TEST_F(AutoConfigProxyTest, StalledScriptEndsOnTheLimitOrTheCancel) {
   EXPECT_TRUE(cancel.Cancelled());
   // Once cancelled, a lookup does not start.
   EXPECT_EQ(AutoConfigProxy("http://dl.example/", scripts_.Url("/proxy.pac"), &cancel, 10s), std::nullopt);
+}
+
+// Callers asking the same at once share one lookup (the ad fetches start
+// together); one that gives up early leaves it running for the others.
+TEST_F(AutoConfigProxyTest, SameLookupsAtOnceShareOneThatOutlivesACancelledCaller) {
+  const std::string script = scripts_.Url("/slow.pac");
+  std::optional<std::string> patient[3], cancelled = "unset";
+  TProxyLookupCancel cancel;
+  std::thread callers[4];
+  callers[0] = std::thread([&] { cancelled = AutoConfigProxy("http://dl.example/", script, &cancel, 10s); });
+  for (int i = 1; i < 4; ++i)
+    callers[i] =
+        std::thread([&, i] { patient[i - 1] = AutoConfigProxy("http://dl.example/", script, nullptr, 10s); });
+  std::this_thread::sleep_for(200ms);
+  cancel.Cancel();
+  for (auto& caller : callers) caller.join();
+  for (const auto& answer : patient) EXPECT_EQ(answer, "http://127.0.0.1:3128");
+  EXPECT_EQ(cancelled, std::nullopt);
+  EXPECT_EQ(scripts_.SlowFetches(), 1);
+  // Once it has answered, the next caller looks again (WinHTTP may keep
+  // the script it fetched, so the fetches tell nothing more).
+  EXPECT_EQ(AutoConfigProxy("http://dl.example/", script, nullptr, 10s), "http://127.0.0.1:3128");
 }
 
 // A fresh prefix's Internet settings name no proxy: requests go direct.
