@@ -26,7 +26,7 @@
 #include "diag/exception_handler.h"
 #include "platform/app_exception_event.h"
 #include "cobranding/installer_cobranding.h"
-#include "platform/openssl_library.h"
+#include "platform/linux/openssl_library.h"
 #include "platform/process_exit.h"
 #include "platform/resources.h"
 #include "platform/shell_open.h"

@@ -4,7 +4,7 @@
 
 #include "platform/available_memory.h"
 #ifndef _WIN32
-#include "platform/openssl_library.h"
+#include "platform/linux/openssl_library.h"
 #endif
 
 namespace mi::net {

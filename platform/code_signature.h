@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include "platform/authenticode_digest.h"
 #else
-#include "platform/trailing_digest.h"
+#include "platform/linux/trailing_digest.h"
 #endif
 
 namespace mi::platform {

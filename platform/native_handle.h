@@ -7,7 +7,7 @@
 #ifdef _WIN32
 #include <utility>
 #else
-#include "platform/unique_fd.h"
+#include "platform/linux/unique_fd.h"
 #endif
 
 namespace mi::platform {

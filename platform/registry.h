@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/reg_file.h"
+#include "platform/linux/reg_file.h"
 #include "platform/result.h"
 
 namespace mi::platform {

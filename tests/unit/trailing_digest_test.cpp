@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/available_memory.h"
-#include "platform/trailing_digest.h"
+#include "platform/linux/trailing_digest.h"
 
 namespace {
 
