@@ -103,6 +103,7 @@ set(MI_LINUX_CORE_SOURCES
   net/linux/desktop_proxy.cpp
   net/linux/download_target.cpp
   net/linux/file_sink.cpp
+  net/linux/proxy_sign_in.cpp
   platform/linux/atomic_file.cpp
   platform/linux/available_memory.cpp
   platform/linux/background_thread.cpp
@@ -115,9 +116,11 @@ set(MI_LINUX_CORE_SOURCES
   platform/linux/free_space.cpp
   platform/linux/home_path.cpp
   platform/linux/installer_lock.cpp
+  platform/linux/local_clock.cpp
   platform/linux/mapped_file.cpp
   platform/linux/openssl_library.cpp
   platform/linux/process.cpp
+  platform/linux/process_exit.cpp
   platform/linux/reg_file.cpp
   platform/linux/registry.cpp
   platform/linux/sealed_image.cpp
@@ -143,6 +146,7 @@ set(MI_WINDOWS_CORE_SOURCES
   net/win32/desktop_proxy.cpp
   net/win32/download_target.cpp
   net/win32/file_sink.cpp
+  net/win32/proxy_sign_in.cpp
   platform/win32/atomic_file.cpp
   platform/win32/available_memory.cpp
   platform/win32/background_thread.cpp
@@ -154,10 +158,12 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/free_space.cpp
   platform/win32/home_path.cpp
   platform/win32/installer_lock.cpp
+  platform/win32/local_clock.cpp
   platform/win32/mapped_file.cpp
   platform/win32/native_handle.cpp
   platform/win32/private_access.cpp
   platform/win32/process.cpp
+  platform/win32/process_exit.cpp
   platform/win32/random_hex.cpp
   platform/win32/registry.cpp
   platform/win32/regular_file.cpp

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/code_signature.h"
+#include "platform/linux/code_signature.h"
 #include "platform/linux/trailing_digest.h"
 
 // The same bytes fed to the trailing digest in random chunks, with a random

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "net/curl_transfer.h"
 #include "platform/linux/loaded_library.h"
 
 namespace mi::net {
@@ -66,5 +67,7 @@ platform::TStatus OpenCurl() {
 const TCurlApi& Curl() {
   return Opened().api;
 }
+
+const long TCurlTransfer::kChunkSize = 16384;
 
 }  // namespace mi::net

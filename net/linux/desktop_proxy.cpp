@@ -60,15 +60,19 @@ constexpr guint kCancelGraceMs = 500;
 
 }  // namespace
 
-TProxyLookupCancel::TProxyLookupCancel() : cancellable_(g_cancellable_new()) {}
+struct TProxyLookupCancel::TSignal {
+  GCancellable* cancellable = g_cancellable_new();
+};
+
+TProxyLookupCancel::TProxyLookupCancel() : signal_(std::make_unique<TSignal>()) {}
 TProxyLookupCancel::~TProxyLookupCancel() {
-  g_object_unref(cancellable_);
+  g_object_unref(signal_->cancellable);
 }
 void TProxyLookupCancel::Cancel() {
-  g_cancellable_cancel(cancellable_);
+  g_cancellable_cancel(signal_->cancellable);
 }
 bool TProxyLookupCancel::Cancelled() const {
-  return g_cancellable_is_cancelled(cancellable_);
+  return g_cancellable_is_cancelled(signal_->cancellable);
 }
 
 std::string DesktopProxy(const std::string& url, const TProxyLookupCancel* cancel,
@@ -82,7 +86,7 @@ std::string DesktopProxy(const std::string& url, const TProxyLookupCancel* cance
   g_main_context_push_thread_default(context.get());
   // The limit cancels this lookup only; the caller's cancel is linked to it.
   std::unique_ptr<GCancellable, TUnref<GCancellable>> local(g_cancellable_new());
-  const gulong link = cancel ? g_cancellable_connect(cancel->Handle(), G_CALLBACK(CancelLinked),
+  const gulong link = cancel ? g_cancellable_connect(cancel->Signal().cancellable, G_CALLBACK(CancelLinked),
                                                      local.get(), nullptr)
                              : 0;
   std::unique_ptr<GSource, TSourceDestroy> timer(
@@ -112,7 +116,7 @@ std::string DesktopProxy(const std::string& url, const TProxyLookupCancel* cance
     g_main_context_iteration(context.get(), TRUE);
   }
   if (cancel)
-    g_cancellable_disconnect(cancel->Handle(), link);
+    g_cancellable_disconnect(cancel->Signal().cancellable, link);
   timer.reset();
   woken.reset();
   g_main_context_pop_thread_default(context.get());

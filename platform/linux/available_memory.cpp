@@ -1,4 +1,4 @@
-#include "platform/available_memory.h"
+#include "platform/linux/available_memory.h"
 
 #include <charconv>
 #include <fstream>

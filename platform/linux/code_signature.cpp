@@ -1,4 +1,4 @@
-#include "platform/code_signature.h"
+#include "platform/linux/code_signature.h"
 
 #include <climits>
 #include <openssl/err.h>

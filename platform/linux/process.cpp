@@ -200,4 +200,6 @@ TStatus StartProcess(const std::vector<std::string>& argv, const std::string& fo
   return {};
 }
 
+bool ExitCodeMeans(int exitCode, int code) { return exitCode == (code & 0xFF); }
+
 }  // namespace mi::platform

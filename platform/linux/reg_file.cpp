@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/atomic_file.h"
 #include "platform/unicode_text.h"
 
 namespace mi::platform {
@@ -192,6 +193,15 @@ std::string FormatRegFile(std::string_view keyPath, const std::vector<TRegValue>
   }
   text += "\r\n";
   return text;
+}
+
+TStatus WriteRegFile(const std::string& path, std::string_view keyPath,
+                     const std::vector<TRegValue>& values) {
+  std::string text = FormatRegFile(keyPath, values);
+  if (text.empty())
+    return TError{"A registry value cannot hold a line break"};
+
+  return WriteFileAtomically(path, text, 0644);
 }
 
 }  // namespace mi::platform

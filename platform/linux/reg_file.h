@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace mi::platform {
 
 // One value of a key: its name ("" for the default value, @) and its text.
@@ -32,5 +34,11 @@ bool RegNamesEqual(std::string_view a, std::string_view b);
 // Empty when a key, name or value holds a line break or NUL, which the format
 // cannot carry.
 std::string FormatRegFile(std::string_view keyPath, const std::vector<TRegValue>& values);
+
+// Writes a .reg file at path with one section, replacing any file there in
+// one step (a temporary file beside it, then a rename); creates the missing
+// folders.
+TStatus WriteRegFile(const std::string& path, std::string_view keyPath,
+                     const std::vector<TRegValue>& values);
 
 }  // namespace mi::platform

@@ -11,6 +11,7 @@
 #include "mi/build_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/home_path.h"
+#include "platform/linux/reg_file.h"
 #include "platform/linux/unique_fd.h"
 
 namespace mi::platform {
@@ -81,9 +82,20 @@ std::vector<std::string> RegFileNames(int folderFd) {
 
 }  // namespace
 
+struct TRegistryKey::TKey {
+  std::vector<TRegValue> values;
+};
+
+TRegistryKey::TRegistryKey(std::unique_ptr<TKey> key) : key_(std::move(key)) {}
+TRegistryKey::~TRegistryKey() = default;
+TRegistryKey::TRegistryKey(TRegistryKey&&) noexcept = default;
+TRegistryKey& TRegistryKey::operator=(TRegistryKey&&) noexcept = default;
+
+std::optional<std::uint32_t> TRegistryKey::ReadDword(std::string_view) const { return std::nullopt; }
+
 std::optional<std::string> TRegistryKey::ReadString(std::string_view valueName) const {
   // The last one wins, as it does when the files are imported in turn.
-  for (auto it = values_.rbegin(); it != values_.rend(); ++it) {
+  for (auto it = key_->values.rbegin(); it != key_->values.rend(); ++it) {
     if (RegNamesEqual(it->first, valueName))
       return it->second;
   }
@@ -118,16 +130,8 @@ std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::stri
   }
   if (!found)
     return std::nullopt;
-  return TRegistryKey(std::move(values));
+  return TRegistryKey(std::make_unique<TRegistryKey::TKey>(TRegistryKey::TKey{std::move(values)}));
 }
 
-TStatus WriteRegFile(const std::string& path, std::string_view keyPath,
-                     const std::vector<TRegValue>& values) {
-  std::string text = FormatRegFile(keyPath, values);
-  if (text.empty())
-    return TError{"A registry value cannot hold a line break"};
-
-  return WriteFileAtomically(path, text, 0644);
-}
 
 }  // namespace mi::platform

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/code_signature.h"
+#include "platform/linux/openssl_library.h"
 #include "platform/signature_trailer.h"
 
 #ifndef MFD_EXEC
@@ -69,6 +71,9 @@ class TReadOnlyMapping {
 }  // namespace
 
 TResult<TSealedImage> TSealedImage::CreateEmpty() {
+  // (Windows' check hashes the file again when its stream could not.)
+  if (const auto& opened = OpenOpenSsl(); !opened)
+    return opened.Error();
   TSealedImage image;
   image.handle_.Reset(CreateExecutableMemoryFile());
   if (!image.handle_.Valid())

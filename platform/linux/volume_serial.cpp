@@ -1,4 +1,4 @@
-#include "platform/volume_serial.h"
+#include "platform/linux/volume_serial.h"
 
 #include <cstdio>
 #include <sys/statvfs.h>

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "platform/available_memory.h"
+#include "platform/linux/available_memory.h"
 #include "platform/linux/trailing_digest.h"
 
 namespace {
