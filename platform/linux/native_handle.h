@@ -7,7 +7,9 @@
 namespace mi::platform {
 
 using TNativeHandle = int;  // a file descriptor
-inline bool IsValidHandle(TNativeHandle handle) { return handle >= 0; }
+inline bool IsValidHandle(TNativeHandle handle) {
+  return handle >= 0;
+}
 using TUniqueHandle = TUniqueFd;
 // A started child: its process id.
 using TChildProcess = pid_t;

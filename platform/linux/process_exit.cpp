@@ -4,6 +4,8 @@
 
 namespace mi::platform {
 
-void ExitProcessNow(int exitCode) { _exit(exitCode); }
+void ExitProcessNow(int exitCode) {
+  _exit(exitCode);
+}
 
 }  // namespace mi::platform

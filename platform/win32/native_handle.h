@@ -21,7 +21,8 @@ class TUniqueHandle {
   explicit TUniqueHandle(TNativeHandle handle) : handle_(handle) {}
   TUniqueHandle(TUniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   TUniqueHandle& operator=(TUniqueHandle&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+    if (this != &other)
+      Reset(std::exchange(other.handle_, nullptr));
     return *this;
   }
   TUniqueHandle(const TUniqueHandle&) = delete;
@@ -32,7 +33,8 @@ class TUniqueHandle {
   bool Valid() const { return IsValidHandle(handle_); }
   TNativeHandle Release() { return std::exchange(handle_, nullptr); }
   void Reset(TNativeHandle handle = nullptr) {
-    if (Valid()) CloseNativeHandle(handle_);
+    if (Valid())
+      CloseNativeHandle(handle_);
     handle_ = handle;
   }
 

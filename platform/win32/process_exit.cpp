@@ -4,6 +4,8 @@
 
 namespace mi::platform {
 
-void ExitProcessNow(int exitCode) { ::ExitProcess(static_cast<UINT>(exitCode)); }
+void ExitProcessNow(int exitCode) {
+  ::ExitProcess(static_cast<UINT>(exitCode));
+}
 
 }  // namespace mi::platform
