@@ -169,6 +169,7 @@ set(MI_WINDOWS_CORE_SOURCES
   platform/win32/regular_file.cpp
   platform/win32/sealed_image.cpp
   platform/win32/secure_zero.cpp
+  platform/win32/sha2_hash.cpp
   platform/win32/shell_open.cpp
   platform/win32/system_library.cpp
   platform/win32/temp_files.cpp
