@@ -1,6 +1,6 @@
 #include "bench_processes.h"
 
-#include "platform/unique_fd.h"
+#include "platform/linux/unique_fd.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -18,7 +18,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/png_writer.h"
 #include "platform/unicode_text.h"
-#include "platform/unique_fd.h"
+#include "platform/linux/unique_fd.h"
 #include "tools/cobrand/branded_copy.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/code_signature.h"
+#include "platform/linux/code_signature.h"
 #include "platform/signature_trailer.h"
 
 namespace {

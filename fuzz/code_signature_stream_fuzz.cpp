@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/code_signature.h"
-#include "platform/trailing_digest.h"
+#include "platform/linux/code_signature.h"
+#include "platform/linux/trailing_digest.h"
 
 // The same bytes fed to the trailing digest in random chunks, with a random
 // hold-back (shorter or longer than the signature block), give the verdict

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/reg_file.h"
+#include "platform/linux/reg_file.h"
 
 // The reader takes any bytes; what the writer writes reads back as written.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

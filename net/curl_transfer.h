@@ -44,14 +44,8 @@ class ITransferListener {
 // from any thread while Perform runs: the blocked transfer ends at once.
 class TCurlTransfer {
  public:
-#ifdef _WIN32
-  // Each read of the socket is a trip through the system (under wine, to its
-  // server): 16 KiB reads held a loopback download to a tenth of curl's
-  // speed; 1 MiB did better than 512 KiB in six rounds of seven.
-  static constexpr long kChunkSize = 1024 * 1024;
-#else
-  static constexpr long kChunkSize = 16384;
-#endif
+  // The size of a socket read, the side's own (net/<side>/curl_library.cpp).
+  static const long kChunkSize;
   static constexpr long kTimeoutMs = 40000;
 
   TCurlTransfer();

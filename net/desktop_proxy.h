@@ -1,13 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
-
-#ifdef _WIN32
-#include "platform/native_handle.h"
-#else
-typedef struct _GCancellable GCancellable;
-#endif
 
 namespace mi::net {
 
@@ -22,17 +17,14 @@ class TProxyLookupCancel {
 
   void Cancel();  // any thread
   bool Cancelled() const;
-#ifdef _WIN32
-  mi::platform::TNativeHandle Handle() const { return event_; }  // a manual-reset event
+
+  // What the side's lookup waits on (net/<side>/desktop_proxy.cpp): a
+  // GCancellable on Linux, a manual-reset event on Windows.
+  struct TSignal;
+  TSignal& Signal() const { return *signal_; }
 
  private:
-  mi::platform::TNativeHandle event_;
-#else
-  GCancellable* Handle() const { return cancellable_; }
-
- private:
-  GCancellable* cancellable_;
-#endif
+  std::unique_ptr<TSignal> signal_;
 };
 
 // An automatic configuration script runs outside our control and may loop or

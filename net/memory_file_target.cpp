@@ -3,9 +3,6 @@
 #include <string>
 
 #include "platform/available_memory.h"
-#ifndef _WIN32
-#include "platform/openssl_library.h"
-#endif
 
 namespace mi::net {
 
@@ -21,11 +18,6 @@ void TMemoryFileTarget::TSink::Written(const char* data, std::size_t size) { tar
 mi::platform::TResult<TFileSink*> TMemoryFileTarget::Restart() {
   sink_.reset();
   image_.reset();
-#ifndef _WIN32
-  // Before a byte comes: a download that could not be hashed would be lost.
-  // (Windows' check hashes the file again when its stream could not.)
-  if (const auto& opened = mi::platform::OpenOpenSsl(); !opened) return opened.Error();
-#endif
   digest_.Reset();
   auto image = mi::platform::TSealedImage::CreateEmpty();
   if (!image) return image.Error();

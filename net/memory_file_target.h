@@ -4,11 +4,6 @@
 
 #include "net/download_target.h"
 #include "platform/sealed_image.h"
-#ifdef _WIN32
-#include "platform/authenticode_digest.h"
-#else
-#include "platform/trailing_digest.h"
-#endif
 
 namespace mi::net {
 

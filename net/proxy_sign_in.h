@@ -13,14 +13,10 @@ namespace mi::net {
 // offered. Typed credentials may go by Negotiate too (a Kerberos-only
 // proxy). Linux leaves Negotiate out: GSS-API would present the desktop
 // session's tickets, which nobody gave for this.
-#ifdef _WIN32
-inline constexpr bool kProxyLogonSignIn = true;
-inline constexpr unsigned long kTypedProxySchemes =
-    CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM | CURLAUTH_NEGOTIATE;
-#else
-inline constexpr bool kProxyLogonSignIn = false;
-inline constexpr unsigned long kTypedProxySchemes = CURLAUTH_BASIC | CURLAUTH_DIGEST | CURLAUTH_NTLM;
-#endif
+// Whether a proxy's Negotiate or NTLM gets the logon first, and the schemes
+// typed credentials may go by: the side's own (net/<side>/proxy_sign_in.cpp).
+extern const bool kProxyLogonSignIn;
+extern const unsigned long kTypedProxySchemes;
 // SSPI's Digest would take the logon too, but a proxy offering only Basic
 // or Digest wants a typed password.
 inline constexpr unsigned long kLogonProxySchemes = CURLAUTH_NEGOTIATE | CURLAUTH_NTLM;

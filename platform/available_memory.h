@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace mi::platform {
 
@@ -10,10 +9,5 @@ namespace mi::platform {
 // /proc/meminfo; the memory status's available physical memory on Windows);
 // none when that cannot be read.
 std::optional<std::uint64_t> AvailableMemory();
-
-#ifndef _WIN32
-// Pure: the "MemAvailable:" line of a /proc/meminfo text, in bytes.
-std::optional<std::uint64_t> ParseAvailableMemory(std::string_view meminfo);
-#endif
 
 }  // namespace mi::platform

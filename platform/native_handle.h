@@ -1,59 +1,15 @@
 #pragma once
 
 // What the platform layer hands out for an open file or process, so that its
-// interfaces read the same on both systems: a descriptor on Linux, a HANDLE
-// on Windows.
+// interfaces read the same on both systems: TNativeHandle (a descriptor on
+// Linux, a HANDLE on Windows), TUniqueHandle owning one, IsValidHandle, and
+// TChildProcess for a started child (its process id on Linux, its process
+// handle on Windows).
 
+// The one place a shared header picks a side: these types are the
+// system's own, and every platform interface passes them by value.
 #ifdef _WIN32
-#include <utility>
+#include "platform/win32/native_handle.h"
 #else
-#include "platform/unique_fd.h"
+#include "platform/linux/native_handle.h"
 #endif
-
-namespace mi::platform {
-
-#ifdef _WIN32
-
-using TNativeHandle = void*;  // a HANDLE, without windows.h in every includer
-
-// Closes a handle; both "no handle" values Win32 uses are ignored.
-void CloseNativeHandle(TNativeHandle handle);
-inline bool IsValidHandle(TNativeHandle handle) {
-  return handle != nullptr && handle != reinterpret_cast<TNativeHandle>(static_cast<long long>(-1));
-}
-
-// Owns one handle and closes it once.
-class TUniqueHandle {
- public:
-  TUniqueHandle() = default;
-  explicit TUniqueHandle(TNativeHandle handle) : handle_(handle) {}
-  TUniqueHandle(TUniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  TUniqueHandle& operator=(TUniqueHandle&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.handle_, nullptr));
-    return *this;
-  }
-  TUniqueHandle(const TUniqueHandle&) = delete;
-  TUniqueHandle& operator=(const TUniqueHandle&) = delete;
-  ~TUniqueHandle() { Reset(); }
-
-  TNativeHandle Get() const { return handle_; }
-  bool Valid() const { return IsValidHandle(handle_); }
-  TNativeHandle Release() { return std::exchange(handle_, nullptr); }
-  void Reset(TNativeHandle handle = nullptr) {
-    if (Valid()) CloseNativeHandle(handle_);
-    handle_ = handle;
-  }
-
- private:
-  TNativeHandle handle_ = nullptr;
-};
-
-#else
-
-using TNativeHandle = int;  // a file descriptor
-inline bool IsValidHandle(TNativeHandle handle) { return handle >= 0; }
-using TUniqueHandle = TUniqueFd;
-
-#endif
-
-}  // namespace mi::platform

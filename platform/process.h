@@ -33,6 +33,10 @@ TResult<TExitCode> RunImageAndWait(const TSealedImage& image, const std::vector<
 // prompt (Windows' ERROR_CANCELLED); never on Linux.
 bool StartWasDeclined(const TError& error);
 
+// Whether a child's exit code stands for code: Windows gives it whole, a
+// Linux exit status keeps the low eight bits only (3010 arrives as 194).
+bool ExitCodeMeans(int exitCode, int code);
+
 // Starts argv[0] the same way in a session of its own, in folder (empty:
 // ours), and does not wait; the reaper (child_reaper.h) collects its end so
 // that no zombie is left.

@@ -3,14 +3,6 @@
 #include <cstdio>
 #include <mutex>
 
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX 1
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace mi::platform {
 
 namespace {
@@ -29,11 +21,7 @@ void EndProcess(int exitCode) {
     return;
   }
   std::fflush(nullptr);
-#ifdef _WIN32
-  ::ExitProcess(static_cast<UINT>(exitCode));
-#else
-  _exit(exitCode);
-#endif
+  ExitProcessNow(exitCode);
 }
 
 void SetProcessEnder(std::function<void(int)> ender) {

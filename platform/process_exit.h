@@ -10,4 +10,8 @@ namespace mi::platform {
 void EndProcess(int exitCode);
 void SetProcessEnder(std::function<void(int)> ender);  // empty: the real _exit (ExitProcess)
 
+// The system's own end, no ender asked: _exit on Linux, ExitProcess on
+// Windows (platform/<side>/process_exit.cpp).
+void ExitProcessNow(int exitCode);
+
 }  // namespace mi::platform

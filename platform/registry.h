@@ -5,42 +5,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "platform/reg_file.h"
-#include "platform/result.h"
 
 namespace mi::platform {
 
-// An opened key of the HKEY_LOCAL_MACHINE view. On Linux its string values,
-// gathered when it was opened; on Windows the open key itself, read when asked.
+// An opened key of the HKEY_LOCAL_MACHINE view: on Linux its string values,
+// gathered when it was opened; on Windows the open key itself, read when
+// asked.
 class TRegistryKey {
  public:
-#ifdef _WIN32
-  // Takes an opened HKEY and closes it with the object.
-  explicit TRegistryKey(void* key) : key_(key) {}
-#else
-  explicit TRegistryKey(std::vector<TRegValue> values) : values_(std::move(values)) {}
-#endif
+  // The system's side of the key (platform/<side>/registry.cpp).
+  struct TKey;
+  explicit TRegistryKey(std::unique_ptr<TKey> key);
+  ~TRegistryKey();
+  TRegistryKey(TRegistryKey&&) noexcept;
+  TRegistryKey& operator=(TRegistryKey&&) noexcept;
 
   // The value's text; names compare without regard to letter case, "" is the
   // default value. nullopt when the key has no such string value.
   std::optional<std::string> ReadString(std::string_view valueName) const;
 
-#ifdef _WIN32
-  // A REG_DWORD value; nullopt when the key has no such value.
+  // A REG_DWORD value; nullopt when the key has no such value. Linux's view
+  // is made of string values only, so there it never has one.
   std::optional<std::uint32_t> ReadDword(std::string_view valueName) const;
-#endif
 
  private:
-#ifdef _WIN32
-  struct TKeyClose {
-    void operator()(void* key) const;
-  };
-  std::unique_ptr<void, TKeyClose> key_;
-#else
-  std::vector<TRegValue> values_;
-#endif
+  std::unique_ptr<TKey> key_;
 };
 
 // Where the installed applications' keys are read from: on Linux the
@@ -57,13 +46,5 @@ std::string RegistryFolder();
 // program sees, which is where a 32-bit setup writes its uninstall entry.
 // nullopt when the root is unknown or the key cannot be opened.
 std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::string_view keyPath);
-
-#ifndef _WIN32
-// Writes a .reg file at path with one section, replacing any file there in
-// one step (a temporary file beside it, then a rename); creates the missing
-// folders.
-TStatus WriteRegFile(const std::string& path, std::string_view keyPath,
-                         const std::vector<TRegValue>& values);
-#endif
 
 }  // namespace mi::platform

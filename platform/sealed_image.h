@@ -7,17 +7,16 @@
 #include "platform/native_handle.h"
 #include "platform/result.h"
 
-namespace mi::platform {
-
+// The digest a download streams for the check (TStreamedDigest) is the
+// side's own signature's, and the download target holds one: a shared header
+// picks the side here.
 #ifdef _WIN32
-// The Authenticode digest of the file as it was written.
-class TAuthenticodeDigest;
-using TStreamedDigest = TAuthenticodeDigest;
+#include "platform/win32/streamed_digest.h"
 #else
-// The digest of all but the download's last bytes (its appended signature).
-class TTrailingDigest;
-using TStreamedDigest = TTrailingDigest;
+#include "platform/linux/streamed_digest.h"
 #endif
+
+namespace mi::platform {
 
 // A downloaded program that cannot change between its check and its start,
 // so the bytes that were checked are the bytes that run.
@@ -28,7 +27,9 @@ using TStreamedDigest = TTrailingDigest;
 // check until the image goes; it is started while held.
 class TSealedImage {
  public:
-  // An empty image for a download to write into (Handle()).
+  // An empty image for a download to write into (Handle()). On Linux this
+  // opens OpenSSL too, before a byte comes: a download that could not be
+  // hashed would be lost.
   static TResult<TSealedImage> CreateEmpty();
   // Copies the regular file at path (no link followed) into an image sealed
   // against writing and growing.
@@ -53,6 +54,8 @@ class TSealedImage {
   // A script ("#!") needs its descriptor open in the process that runs it.
   bool IsScript() const { return script_; }
 
+// Windows starts the image by its path and owns the file behind it; Linux
+// starts the memory file by its descriptor.
 #ifdef _WIN32
   // The held file, to start it by.
   const std::string& Path() const { return file_.path; }

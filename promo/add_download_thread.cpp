@@ -1,25 +1,15 @@
 #include "promo/add_download_thread.h"
 
-#include <ctime>
 #include <exception>
 
 #include "platform/background_thread.h"
+#include "platform/local_clock.h"
 #include "platform/ui_loop.h"
 #include "promo/ad_zone_page.h"
 
 namespace mi::promo {
 
-std::int64_t LocalClockSeconds() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-  return static_cast<std::int64_t>(_mkgmtime(&local));
-#else
-  localtime_r(&now, &local);
-  return static_cast<std::int64_t>(timegm(&local));
-#endif
-}
+std::int64_t LocalClockSeconds() { return platform::LocalClockSeconds(); }
 
 TAddDownloadThread::TAddDownloadThread(std::string downloadUrl, TOnTerminate onTerminate,
                                        TAdFetchLimits limits)

@@ -45,15 +45,10 @@ constexpr int kCloseApplicationMessage = 1221;  // WM_USER + 197
 // exit code instead.
 const std::vector<std::string> kSetupSwitches = {"/VERYSILENT", "/NORESTART", "/RESTARTEXITCODE=3010"};
 // Installed, a restart finishes it (ERROR_SUCCESS_REBOOT_REQUIRED,
-// ERROR_SUCCESS_REBOOT_INITIATED). A Linux exit status keeps the low eight
-// bits only, so there the same codes arrive as 194 and 105.
+// ERROR_SUCCESS_REBOOT_INITIATED; on Linux they arrive as 194 and 105).
 bool RestartFinishesInstallation(int exitCode) {
   for (const int code : {3010, 1641}) {
-#ifdef _WIN32
-    if (exitCode == code) return true;
-#else
-    if (exitCode == (code & 0xFF)) return true;
-#endif
+    if (mi::platform::ExitCodeMeans(exitCode, code)) return true;
   }
   return false;
 }

@@ -17,7 +17,7 @@
 #include "net/credentials_store.h"
 #include "net/failure_report.h"
 #include "platform/early_work.h"
-#include "platform/font_config_warmup.h"
+#include "platform/linux/font_config_warmup.h"
 #include "platform/installer_lock.h"
 #include "platform/process_exit.h"
 #include "platform/temp_files.h"

@@ -22,7 +22,7 @@
 #include "app/wx/percent_bar.h"
 #include "app/wx/sans_font.h"
 #include "cobranding/installer_cobranding.h"
-#include "platform/openssl_library.h"
+#include "platform/linux/openssl_library.h"
 #include "platform/resources.h"
 #include "platform/wx/wx_picture.h"
 #include "promo/promotion.h"

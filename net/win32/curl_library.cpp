@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "net/curl_transfer.h"
+
 namespace mi::net {
 
 namespace {
@@ -51,5 +53,10 @@ const TLinkedCurl& Linked() {
 platform::TStatus OpenCurl() { return Linked().status; }
 
 const TCurlApi& Curl() { return Linked().api; }
+
+// Each read of the socket is a trip through the system (under wine, to its
+// server): 16 KiB reads held a loopback download to a tenth of curl's
+// speed; 1 MiB did better than 512 KiB in six rounds of seven.
+const long TCurlTransfer::kChunkSize = 1024 * 1024;
 
 }  // namespace mi::net

@@ -15,6 +15,7 @@
 #include "net/internet_settings_proxy.h"
 #include "net/url.h"
 #include "platform/background_thread.h"
+#include "platform/native_handle.h"
 #include "platform/win32/wide_text.h"
 
 namespace mi::net {
@@ -123,10 +124,14 @@ std::string Text(LPCWSTR text) { return text ? Narrow(text) : ""; }
 
 }  // namespace
 
-TProxyLookupCancel::TProxyLookupCancel() : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-TProxyLookupCancel::~TProxyLookupCancel() { platform::CloseNativeHandle(event_); }
-void TProxyLookupCancel::Cancel() { ::SetEvent(event_); }
-bool TProxyLookupCancel::Cancelled() const { return ::WaitForSingleObject(event_, 0) == WAIT_OBJECT_0; }
+struct TProxyLookupCancel::TSignal {
+  HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
+TProxyLookupCancel::TProxyLookupCancel() : signal_(std::make_unique<TSignal>()) {}
+TProxyLookupCancel::~TProxyLookupCancel() { platform::CloseNativeHandle(signal_->event); }
+void TProxyLookupCancel::Cancel() { ::SetEvent(signal_->event); }
+bool TProxyLookupCancel::Cancelled() const { return ::WaitForSingleObject(signal_->event, 0) == WAIT_OBJECT_0; }
 
 std::optional<std::string> AutoConfigProxy(const std::string& url, const std::string& scriptUrl,
                                            const TProxyLookupCancel* cancel, std::chrono::milliseconds limit) {
@@ -152,7 +157,7 @@ std::optional<std::string> AutoConfigProxy(const std::string& url, const std::st
     worker = std::thread(&Resolve, lookup, Widen(url), Widen(scriptUrl), secure);
   }
 
-  HANDLE waits[2] = {lookup->done, cancel ? cancel->Handle() : nullptr};
+  HANDLE waits[2] = {lookup->done, cancel ? cancel->Signal().event : nullptr};
   const DWORD woken = ::WaitForMultipleObjects(cancel ? 2 : 1, waits, FALSE, static_cast<DWORD>(ms));
   {
     // Closing the session ends a script download under way, once no caller

@@ -1,4 +1,4 @@
-#include "platform/code_signature.h"
+#include "platform/win32/code_signature.h"
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX 1

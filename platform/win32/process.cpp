@@ -229,4 +229,6 @@ TStatus StartProcess(const std::vector<std::string>& argv, const std::string& fo
   return {};
 }
 
+bool ExitCodeMeans(int exitCode, int code) { return exitCode == code; }
+
 }  // namespace mi::platform

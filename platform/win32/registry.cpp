@@ -38,10 +38,22 @@ std::optional<std::pair<DWORD, std::string>> QueryValue(HKEY key, std::string_vi
 
 }  // namespace
 
-void TRegistryKey::TKeyClose::operator()(void* key) const { RegCloseKey(static_cast<HKEY>(key)); }
+// The open key, closed with the object.
+struct TRegistryKey::TKey {
+  HKEY key;
+  explicit TKey(HKEY opened) : key(opened) {}
+  TKey(const TKey&) = delete;
+  TKey& operator=(const TKey&) = delete;
+  ~TKey() { RegCloseKey(key); }
+};
+
+TRegistryKey::TRegistryKey(std::unique_ptr<TKey> key) : key_(std::move(key)) {}
+TRegistryKey::~TRegistryKey() = default;
+TRegistryKey::TRegistryKey(TRegistryKey&&) noexcept = default;
+TRegistryKey& TRegistryKey::operator=(TRegistryKey&&) noexcept = default;
 
 std::optional<std::string> TRegistryKey::ReadString(std::string_view valueName) const {
-  const auto value = QueryValue(static_cast<HKEY>(key_.get()), valueName);
+  const auto value = QueryValue(key_->key, valueName);
   if (!value || (value->first != REG_SZ && value->first != REG_EXPAND_SZ)) return std::nullopt;
   // The stored text need not end in NUL, nor stop at the first one.
   std::wstring_view text(reinterpret_cast<const wchar_t*>(value->second.data()),
@@ -51,7 +63,7 @@ std::optional<std::string> TRegistryKey::ReadString(std::string_view valueName) 
 }
 
 std::optional<std::uint32_t> TRegistryKey::ReadDword(std::string_view valueName) const {
-  const auto value = QueryValue(static_cast<HKEY>(key_.get()), valueName);
+  const auto value = QueryValue(key_->key, valueName);
   if (!value || value->first != REG_DWORD || value->second.size() != sizeof(DWORD)) return std::nullopt;
   DWORD number = 0;
   std::memcpy(&number, value->second.data(), sizeof number);
@@ -66,7 +78,7 @@ std::optional<TRegistryKey> OpenKeyReadOnly(const std::string& folder, std::stri
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, Widen(keyPath).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
     return std::nullopt;
-  return TRegistryKey(key);
+  return TRegistryKey(std::make_unique<TRegistryKey::TKey>(key));
 }
 
 }  // namespace mi::platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/temp_files.h"
+#include "platform/win32/code_signature.h"
 #include "platform/win32/random_hex.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/wide_text.h"

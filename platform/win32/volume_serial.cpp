@@ -1,4 +1,4 @@
-#include "platform/volume_serial.h"
+#include "platform/win32/volume_serial.h"
 
 #include "platform/win32/windows_api.h"
 

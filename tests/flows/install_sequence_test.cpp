@@ -9,6 +9,8 @@
 #include <future>
 #else
 #include <sys/stat.h>
+
+#include "platform/linux/reg_file.h"
 #endif
 
 #include <algorithm>

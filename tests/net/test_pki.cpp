@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/openssl_holders.h"
+#include "platform/linux/openssl_holders.h"
 
 namespace mi::test {
 

@@ -10,7 +10,7 @@
 #include "analytics/client_id.h"
 #include "analytics/hardware_id.h"
 #include "analytics/hardware_id_prefetch.h"
-#include "analytics/linux_hardware_sources.h"
+#include "analytics/linux/hardware_sources.h"
 #include "analytics/md5_hex.h"
 #include "platform/base64_text.h"
 #include "platform/early_work.h"

@@ -10,7 +10,7 @@
 #include "helpers/signed_file.h"
 #include "helpers/signing_pki_test.h"
 #include "mi/build_settings.h"
-#include "platform/code_signature.h"
+#include "platform/linux/code_signature.h"
 #include "platform/signature_trailer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analytics/hardware_id.h"
-#include "analytics/linux_hardware_sources.h"
+#include "analytics/linux/hardware_sources.h"
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
 

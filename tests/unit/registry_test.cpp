@@ -7,6 +7,7 @@
 
 #include "support/file_text.h"
 #include "support/scratch_dir.h"
+#include "platform/linux/reg_file.h"
 #include "platform/registry.h"
 
 namespace {

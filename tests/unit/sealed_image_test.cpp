@@ -12,7 +12,7 @@
 #include "support/scratch_dir.h"
 #include "helpers/signed_file.h"
 #include "helpers/signing_pki_test.h"
-#include "platform/openssl_holders.h"
+#include "platform/linux/openssl_holders.h"
 #include "platform/process.h"
 #include "platform/sealed_image.h"
 #include "platform/signature_trailer.h"

@@ -2,7 +2,7 @@
 
 #include "analytics/md5_hex.h"
 #include "platform/ansi_code_page.h"
-#include "platform/volume_serial.h"
+#include "platform/linux/volume_serial.h"
 
 namespace mi {
 namespace {

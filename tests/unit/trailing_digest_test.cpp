@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "platform/available_memory.h"
-#include "platform/trailing_digest.h"
+#include "platform/linux/available_memory.h"
+#include "platform/linux/trailing_digest.h"
 
 namespace {
 

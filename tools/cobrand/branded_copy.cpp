@@ -13,7 +13,7 @@
 #include "cobranding/installer_cobranding.h"
 #include "platform/atomic_file.h"
 #include "platform/unicode_text.h"
-#include "platform/unique_fd.h"
+#include "platform/linux/unique_fd.h"
 #include "tools/cobrand/signed_pe.h"
 
 namespace mi::tools {

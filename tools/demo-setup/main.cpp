@@ -15,6 +15,7 @@
 
 #include "mi/build_settings.h"
 #include "platform/atomic_file.h"
+#include "platform/linux/reg_file.h"
 #include "platform/registry.h"
 #include "tools/demo_product.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/authenticode_digest.h"
-#include "platform/code_signature.h"
+#include "platform/win32/code_signature.h"
 #include "platform/win32/regular_file.h"
 #include "platform/win32/wide_text.h"
 #include "support/file_text.h"

@@ -10,7 +10,7 @@
 #include "platform/free_space.h"
 #include "platform/home_path.h"
 #include "platform/native_handle.h"
-#include "platform/volume_serial.h"
+#include "platform/win32/volume_serial.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "analytics/hardware_id.h"
 #include "analytics/win32/variant_property.h"
-#include "analytics/wmi_hardware_sources.h"
+#include "analytics/win32/hardware_sources.h"
 
 namespace mi::analytics {
 namespace {

@@ -1,9 +1,0 @@
-#include "platform/font_config_warmup.h"
-
-#include <fontconfig/fontconfig.h>
-
-namespace mi::platform {
-
-void WarmUpFontConfig() { (void)FcInit(); }
-
-}  // namespace mi::platform
