@@ -40,7 +40,7 @@ std::string TConstantsBase::ManagerSiteUrl() const { return "http://" + BaseMana
 std::string TConstantsBase::BuildActionUrl(const std::string& action, const std::string& code,
                                            const std::string& parentCode) const {
   std::string url = IsServiceAction(action)
-      ? "https://" + ServiceHost() + "/merquill/action_processor.php?product_code="
+      ? "https://" + ServiceHost() + kServiceActionPath + "?product_code="
       : ManagerSiteUrl() + RedirectorSubPath() + "/qx_redirector.php?product_code=";
   url += code.empty() ? ProductCode() : code;
   url += "&action=" + action;

@@ -4,6 +4,9 @@
 
 namespace mi::profile {
 
+// Where the maker's service answers the product's actions.
+inline constexpr char kServiceActionPath[] = "/merquill/action_processor.php";
+
 // Read-only names, service addresses and registry keys shared by the maker's
 // products. The product-specific values are left to a derived class.
 class TConstantsBase {

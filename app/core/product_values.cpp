@@ -4,6 +4,10 @@
 
 namespace mi::app {
 
+std::string LinkServiceUrl() {
+  return std::string("https://") + settings::kServiceHost + kLinkServicePath;
+}
+
 const TProductValues& MerquillForCartora() {
   static const TProductValues values{
       "Cartora mini-installer",

@@ -2,10 +2,14 @@
 
 #include <string>
 
+#include "profile/constants_base.h"
+
 namespace mi::app {
 
 // Where the maker's service answers the wizard's actions (the download link).
-inline constexpr char kLinkServicePath[] = "/merquill/action_processor.php";
+inline constexpr const char* kLinkServicePath = mi::profile::kServiceActionPath;
+// The address of that service on the build's service host.
+std::string LinkServiceUrl();
 // How many ads the start fetches, and how many promo items the rotation shows.
 inline constexpr int kAdsToFetch = 10;
 inline constexpr int kPromoItems = 10;

@@ -5,7 +5,6 @@
 #include "analytics/tracker.h"
 #include "app/core/launch_mode.h"
 #include "diag/exception_handler.h"
-#include "mi/build_settings.h"
 #include "platform/app_exception_event.h"
 #include "platform/cancel_button.h"
 #include "platform/process_exit.h"
@@ -194,7 +193,7 @@ void TWizardController::OpenReleaseNotes() {
 std::string TWizardController::ServiceUrl() const {
   if (seams.serviceUrl)
     return seams.serviceUrl();
-  return std::string("https://") + mi::settings::kServiceHost + kLinkServicePath;
+  return LinkServiceUrl();
 }
 
 TDownloadLinkFlow TWizardController::LinkFlow() {

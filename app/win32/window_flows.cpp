@@ -4,9 +4,9 @@
 
 #include <commctrl.h>
 
+#include "app/core/product_values.h"
 #include "app/win32/main_window.h"
 #include "app/win32/percent_bar.h"
-#include "mi/build_settings.h"
 #include "platform/registry.h"
 #include "platform/win32/wide_text.h"
 #include "promo/promotion.h"
@@ -72,7 +72,7 @@ void TMainWindow::HideMarqueeCancel() {
 // --- the seams a window for tests replaces ---
 
 std::string TMainWindow::DownloadLinkServiceUrl() const {
-  return std::string("https://") + mi::settings::kServiceHost + kLinkServicePath;
+  return LinkServiceUrl();
 }
 
 void TMainWindow::RequestDownloadLink(bool& failed, std::string& reply) {

@@ -4,7 +4,6 @@
 
 #include "app/core/product_values.h"
 #include "app/wx/main_window.h"
-#include "mi/build_settings.h"
 #include "platform/registry.h"
 
 namespace mi::app {
@@ -66,7 +65,7 @@ void TMainWindow::RequestDownloadLink(bool& failed, std::string& reply) {
 }
 
 std::string TMainWindow::DownloadLinkServiceUrl() const {
-  return std::string("https://") + mi::settings::kServiceHost + kLinkServicePath;
+  return LinkServiceUrl();
 }
 
 void TMainWindow::OnTransferProgress(mi::net::TProgressSender& sender, std::int32_t totalSize,
