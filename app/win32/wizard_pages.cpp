@@ -20,6 +20,21 @@ namespace mi::app {
 
 namespace {
 
+// Each call is a trip to the window server under wine: only a change.
+void ShowIfChanged(HWND window, bool show) {
+  if (((::GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0) != show)
+    ::ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void MoveIfChanged(HWND child, int x, int y, int width, int height) {
+  RECT now;
+  ::GetWindowRect(child, &now);
+  ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&now), 2);
+  if (now.left != x || now.top != y || now.right - now.left != width ||
+      now.bottom - now.top != height)
+    ::MoveWindow(child, x, y, width, height, TRUE);
+}
+
 layout::TBox BoxAt(layout::TPlace place) {
   return {place.x, place.y, 0, 0};
 }
@@ -282,7 +297,7 @@ int TMainWindow::BottomPageHeight(TBottomPage page) const {
 void TMainWindow::ShowTopPage(TTopPage page) {
   top_ = page;
   for (int i = 0; i < static_cast<int>(TTopPage::kCount); ++i)
-    ::ShowWindow(topPages_[i], i == static_cast<int>(page) ? SW_SHOWNA : SW_HIDE);
+    ShowIfChanged(topPages_[i], i == static_cast<int>(page));
   FitPageHeights();
 }
 
@@ -290,7 +305,7 @@ void TMainWindow::ShowBottomPage(TBottomPage page) {
   const bool changed = page != bottom_;
   bottom_ = page;
   for (int i = 0; i < static_cast<int>(TBottomPage::kCount); ++i)
-    ::ShowWindow(bottomPages_[i], i == static_cast<int>(page) ? SW_SHOWNA : SW_HIDE);
+    ShowIfChanged(bottomPages_[i], i == static_cast<int>(page));
   // The marquee runs only while its page shows.
   ::SendMessageW(prMainMarquee, PBM_SETMARQUEE, page == TBottomPage::kMarquee ? TRUE : FALSE,
                  layout::kMarqueeStepMs);
@@ -305,8 +320,8 @@ void TMainWindow::FitPageHeights() {
   const int width = ScaleToDpi(layout::kClientWidth, dpi_);
   const int top = TopPageHeight(top_);
   const int bottom = BottomPageHeight(bottom_);
-  ::MoveWindow(Page(top_), 0, 0, width, top, TRUE);
-  ::MoveWindow(Page(bottom_), 0, top, width, bottom, TRUE);
+  MoveIfChanged(Page(top_), 0, 0, width, top);
+  MoveIfChanged(Page(bottom_), 0, top, width, bottom);
   // The frame around the client area as the system draws it now, whatever
   // the DPI it was made for.
   RECT outer;
@@ -315,8 +330,9 @@ void TMainWindow::FitPageHeights() {
   ::GetClientRect(window_, &client);
   const int frameWidth = (outer.right - outer.left) - client.right;
   const int frameHeight = (outer.bottom - outer.top) - client.bottom;
-  ::SetWindowPos(window_, nullptr, 0, 0, width + frameWidth, top + bottom + frameHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (client.right != width || client.bottom != top + bottom)
+    ::SetWindowPos(window_, nullptr, 0, 0, width + frameWidth, top + bottom + frameHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace mi::app
