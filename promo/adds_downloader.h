@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +22,7 @@ class TAddsDownloader {
   TAddsDownloader& operator=(const TAddsDownloader&) = delete;
 
   // Starts count fetch threads for the same zone address; returns at once.
-  // whenEnded runs on the UI thread once every fetch started so far has
-  // handed its ad (or none) over; never after StopFetches.
-  void DownloadAndCacheAds(const std::string& downloadUrl, int count,
-                           std::function<void()> whenEnded = {});
+  void DownloadAndCacheAds(const std::string& downloadUrl, int count);
   // The ad at the cursor, moving it on; false past the last ad.
   bool GetNextAdd(TAdd*& add);
   void Reset() { FCurrentAddId = 0; }
@@ -49,9 +45,6 @@ class TAddsDownloader {
   TAdFetchLimits limits_;
   TAddList FAdds;
   std::int32_t FCurrentAddId = 0;
-  // Fetches whose handover has not run yet.
-  int pending_ = 0;
-  std::function<void()> whenEnded_;
   std::vector<std::unique_ptr<TAddDownloadThread>> threads_;
 };
 

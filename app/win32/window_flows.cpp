@@ -42,33 +42,27 @@ void TMainWindow::ShowPage(TWizardPage page) {
 }
 
 void TMainWindow::StartPromotion() {
-  BuildRemainingPages();
   promotion_->Start();
 }
 
 void TMainWindow::StopPromotion() {
-  if (promotion_)
-    promotion_->Stop();
+  promotion_->Stop();
 }
 
 void TMainWindow::StartProgress(const std::string& text) {
-  BuildRemainingPages();
   prMain_->SetProgress(100, 0);
   ::SetWindowTextW(lbProcess, platform::Widen(text).c_str());
 }
 
 void TMainWindow::ShowProgress(std::int32_t total, std::int32_t done) {
-  BuildRemainingPages();
   prMain_->SetProgress(total, done);
 }
 
 void TMainWindow::SetMarqueeText(const std::string& text) {
-  BuildRemainingPages();
   ::SetWindowTextW(lbProgressMarguee, platform::Widen(text).c_str());
 }
 
 void TMainWindow::HideMarqueeCancel() {
-  BuildRemainingPages();
   ::ShowWindow(btCancelMarquee, SW_HIDE);
   if (::GetFocus() == btCancelMarquee)
     KeepFocusOnShow();
