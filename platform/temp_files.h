@@ -28,7 +28,7 @@ TResult<TLockedFolder> CreateLockedFolder(const std::vector<std::string>& bases)
 
 // Removes a folder CreateLockedFolder made, with the files in it, and lets
 // its lock go. On Windows a program that has just ended may still hold its
-// file or the folder for a moment: the removal waits up to 2 s for them.
+// file or the folder for a moment: the removal waits up to 5 s for them.
 void RemoveLockedFolder(TLockedFolder folder);
 
 // Removes, below base, the folders of this user's installers whose lock is

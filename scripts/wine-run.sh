@@ -12,16 +12,24 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No sound drivers: a message box's sound loads them, and their threads then
 # hold up the program's end by some ten seconds.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d}
-if [ ! -f "$prefix/mi-ready" ]; then
+# The marker names the prefix's settings; a prefix made with older ones is
+# made again.
+ready=$prefix/mi-ready-2
+if [ ! -f "$ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
   flock 9
-  if [ ! -f "$prefix/mi-ready" ]; then
+  if [ ! -f "$ready" ]; then
     rm -rf "$prefix"
     wine wineboot -i >/dev/null 2>&1 || { echo "wine-run.sh: wineboot failed in $prefix" >&2; exit 1; }
+    # A crash ends the program with its backtrace on standard error. With a
+    # display, wine's debugger would otherwise show a dialog and wait for a
+    # click that never comes: a test would hang until its time-out.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 ||
+      { echo "wine-run.sh: the crash dialog cannot be turned off in $prefix" >&2; exit 1; }
     # Its server ends, so that the one started below is the run's.
     wineserver -w
-    touch "$prefix/mi-ready"
+    touch "$ready"
   fi
   exec 9>&-
 fi

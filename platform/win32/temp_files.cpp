@@ -47,28 +47,27 @@ bool RemoveFilesBesideLock(const std::string& folder) {
 // Removes the files in a folder whose lock the caller holds, the lock, then
 // the folder itself. Best effort: a file still held stays, and so does the
 // folder. patient: a setup that has just ended may hold its file and the
-// folder (its current one) a little longer, as an antivirus scanner may:
-// the removal is tried again for a short while.
+// folder (its current one) a little longer, as an antivirus scanner may (a
+// setup started through the consent prompt holds its folder some 200 ms
+// past its end under wine, seconds on a busy machine): the removal is tried
+// again for a while.
 void RemoveFolderHoldingLock(const std::string& folder, TUniqueHandle lock, bool patient) {
-  constexpr int kAttempts = 40;  // 2 s
-  for (int attempt = 1;; ++attempt) {
-    const bool filesGone = RemoveFilesBesideLock(folder);
-    if (filesGone) {
-      lock.Reset();
-      if (::RemoveDirectoryW(Widen(folder).c_str())) return;
-      // Our lock is gone: what stays is for the next installer's cleaner.
-      if (!patient) return;
-      for (; attempt < kAttempts; ++attempt) {
-        ::Sleep(50);
-        if (::RemoveDirectoryW(Widen(folder).c_str())) return;
-      }
-      return;
-    }
-    if (!patient || attempt >= kAttempts) break;
-    ::Sleep(50);
+  constexpr ULONGLONG kPatienceMs = 5000;
+  constexpr DWORD kRetryMs = 50;
+  const ULONGLONG giveUpAt = ::GetTickCount64() + (patient ? kPatienceMs : 0);
+  const auto again = [&] {
+    if (::GetTickCount64() >= giveUpAt) return false;
+    ::Sleep(kRetryMs);
+    return true;
+  };
+  while (!RemoveFilesBesideLock(folder)) {
+    if (!again()) break;
   }
+  // The lock goes either way: what stays is for the next installer's cleaner.
   lock.Reset();
-  ::RemoveDirectoryW(Widen(folder).c_str());
+  while (!::RemoveDirectoryW(Widen(folder).c_str())) {
+    if (!again()) return;
+  }
 }
 
 // "mi-" and 12 hex digits: a folder this code made, never another
