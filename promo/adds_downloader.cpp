@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace mi::promo {
 
 TAddsDownloader::~TAddsDownloader() { StopFetches(); }
 
-void TAddsDownloader::DownloadAndCacheAds(const std::string& downloadUrl, int count) {
+void TAddsDownloader::DownloadAndCacheAds(const std::string& downloadUrl, int count,
+                                          std::function<void()> whenEnded) {
   JoinFinished();
+  whenEnded_ = std::move(whenEnded);
+  if (whenEnded_ && pending_ == 0 && count <= 0)
+    std::exchange(whenEnded_, {})();
+  pending_ += std::max(count, 0);
   for (int i = 0; i < count; ++i) {
     auto thread = std::make_unique<TAddDownloadThread>(
         downloadUrl, [this](TAddDownloadThread& sender) { AdThreadTerminated(&sender); }, limits_);
@@ -27,9 +33,13 @@ bool TAddsDownloader::GetNextAdd(TAdd*& add) {
 void TAddsDownloader::AdThreadTerminated(TAddDownloadThread* sender) {
   assert(sender && "an ad thread ended without naming itself");
   if (auto add = sender->TakeAdd()) FAdds.push_back(std::move(add));
+  if (--pending_ == 0 && whenEnded_)
+    std::exchange(whenEnded_, {})();
 }
 
 void TAddsDownloader::StopFetches() {
+  whenEnded_ = {};
+  pending_ = 0;
   for (auto& thread : threads_) thread->Abort();
   threads_.clear();  // each joins as it goes
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,10 @@ class TAddsDownloader {
   TAddsDownloader& operator=(const TAddsDownloader&) = delete;
 
   // Starts count fetch threads for the same zone address; returns at once.
-  void DownloadAndCacheAds(const std::string& downloadUrl, int count);
+  // whenEnded runs on the UI thread once every fetch started so far has
+  // handed its ad (or none) over; never after StopFetches.
+  void DownloadAndCacheAds(const std::string& downloadUrl, int count,
+                           std::function<void()> whenEnded = {});
   // The ad at the cursor, moving it on; false past the last ad.
   bool GetNextAdd(TAdd*& add);
   void Reset() { FCurrentAddId = 0; }
@@ -45,6 +49,9 @@ class TAddsDownloader {
   TAdFetchLimits limits_;
   TAddList FAdds;
   std::int32_t FCurrentAddId = 0;
+  // Fetches whose handover has not run yet.
+  int pending_ = 0;
+  std::function<void()> whenEnded_;
   std::vector<std::unique_ptr<TAddDownloadThread>> threads_;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/core/warning_text.h"
+#include "app/core/wizard_logo.h"
 #include "app/win32/agreement_viewer.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/guarded_result.h"
@@ -17,6 +18,7 @@
 #include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
+#include "cobranding/installer_cobranding.h"
 #include "platform/ui_loop.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_error.h"
@@ -193,11 +195,17 @@ platform::TStatus TMainWindow::Create() {
   controller_->seams.registryFolder = [this] { return RegistryFolder(); };
   controller_->seams.signaturePolicy = [this] { return SignaturePolicy(); };
   controller_->Start();
-  BuildPages();
-  CreatePromotion();
-  LayOut();
-  // The logo of the first page now; every logo control shows it.
-  LoadLogos();
+  // Only the first pages' controls before the window shows; the rest once
+  // it is up (made and measured here, they held its first showing back).
+  AddPages();
+  logo_ = WizardLogo(cobranding::GetInstallerCobranding());
+  if (controller_->UpdateMode()) {
+    BuildPage(TTopPage::kUpdate);
+    BuildPage(TBottomPage::kUpdateBottom);
+  } else {
+    BuildPage(TTopPage::kMain);
+    BuildPage(TBottomPage::kInput);
+  }
   controller_->ShowFirstPages();
   // Centred on the work area of the window's monitor.
   RECT outer;
@@ -212,6 +220,7 @@ platform::TStatus TMainWindow::Create() {
                    work.top + (work.bottom - work.top - height) / 2, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  RunLater([this] { BuildRemainingPages(); });
   RunLater([this] { controller_->WindowUp(); });
   return {};
 }
@@ -229,9 +238,12 @@ void TMainWindow::CreatePromotion() {
   imgOnlineAdds->SetClickHandler([this] { imgOnlineAddsClick(); });
   // The ad fetch once the window is up, where its threads no longer slow the
   // first paint; the ads are usually in when a download starts.
+  // The built-in pictures once the fetch threads have ended: decoded beside
+  // them, they raised the process's peak working set.
   RunLater([this] {
-    promo::GetAddsDownloader().DownloadAndCacheAds(controller_->Product().adZoneUrl, kAdsToFetch);
-    promo::PromoPictures().Prefetch(kPromoItems);
+    promo::GetAddsDownloader().DownloadAndCacheAds(
+        controller_->Product().adZoneUrl, kAdsToFetch,
+        [] { promo::PromoPictures().Prefetch(kPromoItems); });
   });
 }
 
@@ -240,7 +252,8 @@ void TMainWindow::imgOnlineAddsClick() {
 }
 
 const std::string& TMainWindow::CurrentAddUrl() const {
-  return promotion_->CurrentAddUrl();
+  static const std::string none;
+  return promotion_ ? promotion_->CurrentAddUrl() : none;
 }
 
 // --- messages ---

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/core/wizard_texts.h"
 #include "app/core/wizard_view.h"
 #include "app/win32/cancel_button.h"
+#include "platform/png_decoder.h"
 #include "platform/result.h"
 #include "platform/win32/windows_api.h"
 
@@ -161,7 +163,14 @@ class TMainWindow : public IWizardView {
   };
 
   // wizard_pages.cpp
-  void BuildPages();
+  // The page windows, empty.
+  void AddPages();
+  // A page's controls, placed at the window's DPI; once.
+  void BuildPage(TTopPage page);
+  void BuildPage(TBottomPage page);
+  // The pages the window does not show first, and the promotion: made once
+  // the window is up, or at once where a flow needs them before.
+  void BuildRemainingPages();
   HWND AddPage();
   HWND AddControl(HWND page, const wchar_t* windowClass, const std::string& text, DWORD style,
                   int id, layout::TBox box, layout::TTextStyle textStyle = layout::kWindowText);
@@ -169,9 +178,11 @@ class TMainWindow : public IWizardView {
   HWND AddLink(HWND page, const std::string& text, layout::TBox box, int id,
                layout::TTextStyle style);
   TPictureControl* AddPicture(HWND page, layout::TBox box, const char* name);
-  void LoadLogos();
   void CreatePromotion();
+  // Every control, then the window's height.
   void LayOut();
+  // The controls and pictures from these places in their lists on.
+  void LayOut(std::size_t firstPlaced, std::size_t firstPicture);
   void OnDpiChanged(int dpi, const RECT& suggested);
 
   // main_window.cpp
@@ -201,6 +212,11 @@ class TMainWindow : public IWizardView {
   std::unique_ptr<TWizardFonts> fonts_;
   HWND topPages_[static_cast<int>(TTopPage::kCount)] = {};
   HWND bottomPages_[static_cast<int>(TBottomPage::kCount)] = {};
+  bool topBuilt_[static_cast<int>(TTopPage::kCount)] = {};
+  bool bottomBuilt_[static_cast<int>(TBottomPage::kCount)] = {};
+  bool allBuilt_ = false;
+  // Every logo control shows it.
+  platform::TRgbaPicture logo_;
   TTopPage top_ = TTopPage::kMain;
   TBottomPage bottom_ = TBottomPage::kInput;
   std::vector<TPlaced> placed_;

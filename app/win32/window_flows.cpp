@@ -42,27 +42,33 @@ void TMainWindow::ShowPage(TWizardPage page) {
 }
 
 void TMainWindow::StartPromotion() {
+  BuildRemainingPages();
   promotion_->Start();
 }
 
 void TMainWindow::StopPromotion() {
-  promotion_->Stop();
+  if (promotion_)
+    promotion_->Stop();
 }
 
 void TMainWindow::StartProgress(const std::string& text) {
+  BuildRemainingPages();
   prMain_->SetProgress(100, 0);
   ::SetWindowTextW(lbProcess, platform::Widen(text).c_str());
 }
 
 void TMainWindow::ShowProgress(std::int32_t total, std::int32_t done) {
+  BuildRemainingPages();
   prMain_->SetProgress(total, done);
 }
 
 void TMainWindow::SetMarqueeText(const std::string& text) {
+  BuildRemainingPages();
   ::SetWindowTextW(lbProgressMarguee, platform::Widen(text).c_str());
 }
 
 void TMainWindow::HideMarqueeCancel() {
+  BuildRemainingPages();
   ::ShowWindow(btCancelMarquee, SW_HIDE);
   if (::GetFocus() == btCancelMarquee)
     KeepFocusOnShow();

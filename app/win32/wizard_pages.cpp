@@ -5,21 +5,35 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "app/core/wizard_layout.h"
-#include "app/core/wizard_logo.h"
 #include "app/win32/dpi_scale.h"
 #include "app/win32/main_window.h"
 #include "app/win32/percent_bar.h"
 #include "app/win32/picture_control.h"
 #include "app/win32/wizard_fonts.h"
 #include "app/win32/wizard_ids.h"
-#include "cobranding/installer_cobranding.h"
 #include "platform/win32/wide_text.h"
 
 namespace mi::app {
 
 namespace {
+
+// Each call is a trip to the window server under wine: only a change.
+void ShowIfChanged(HWND window, bool show) {
+  if (((::GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0) != show)
+    ::ShowWindow(window, show ? SW_SHOWNA : SW_HIDE);
+}
+
+void MoveIfChanged(HWND child, int x, int y, int width, int height) {
+  RECT now;
+  ::GetWindowRect(child, &now);
+  ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&now), 2);
+  if (now.left != x || now.top != y || now.right - now.left != width ||
+      now.bottom - now.top != height)
+    ::MoveWindow(child, x, y, width, height, TRUE);
+}
 
 layout::TBox BoxAt(layout::TPlace place) {
   return {place.x, place.y, 0, 0};
@@ -71,83 +85,132 @@ TPictureControl* TMainWindow::AddPicture(HWND page, layout::TBox box, const char
   return pictures_.back().control.get();
 }
 
-void TMainWindow::LoadLogos() {
-  const platform::TRgbaPicture logo = WizardLogo(cobranding::GetInstallerCobranding());
-  for (TPictureControl* image : {iMainLogo, iLogoProgress, Image2})
-    image->SetPicture(logo);
-}
-
-void TMainWindow::BuildPages() {
+void TMainWindow::AddPages() {
   for (auto& page : topPages_)
     page = AddPage();
   for (auto& page : bottomPages_)
     page = AddPage();
+}
 
-  HWND main = Page(TTopPage::kMain);
-  iMainLogo = AddPicture(main, layout::kLogo, "Logo");
-  lbHeader = AddLabel(main, layout::kHeaderText, layout::kHeader, layout::kHeaderStyle);
-  HWND progressTop = Page(TTopPage::kProgressTop);
-  iLogoProgress = AddPicture(progressTop, layout::kLogo, "Logo");
-  lblHeaderProgress =
-      AddLabel(progressTop, layout::kHeaderText, layout::kHeader, layout::kHeaderStyle);
-  lblTextProgress =
-      AddLabel(progressTop, layout::kPleaseWaitText, layout::kPleaseWait, layout::kPleaseWaitStyle);
-  PromoImage = AddPicture(Page(TTopPage::kPromo), layout::kPromoPicture, "Promotion");
-  imgOnlineAdds = AddPicture(Page(TTopPage::kOnlineAds), layout::kOnlineAd, "Advertisement");
-  HWND update = Page(TTopPage::kUpdate);
-  Image2 = AddPicture(update, layout::kUpdateLogo, "Logo");
-  lUpdateMainLabel = AddControl(update, L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0,
-                                layout::kUpdateHeadline, layout::kUpdateHeadlineStyle);
-  wlOpenReleaseNotes = AddLink(update, layout::kReleaseNotesText, layout::kReleaseNotesLink,
-                               kIdReleaseNotes, layout::kReleaseNotesStyle);
+void TMainWindow::BuildPage(TTopPage which) {
+  bool& built = topBuilt_[static_cast<int>(which)];
+  if (built)
+    return;
+  built = true;
+  const std::size_t firstPlaced = placed_.size();
+  const std::size_t firstPicture = pictures_.size();
+  HWND page = Page(which);
+  switch (which) {
+    case TTopPage::kMain:
+      iMainLogo = AddPicture(page, layout::kLogo, "Logo");
+      iMainLogo->SetPicture(logo_);
+      lbHeader = AddLabel(page, layout::kHeaderText, layout::kHeader, layout::kHeaderStyle);
+      break;
+    case TTopPage::kProgressTop:
+      iLogoProgress = AddPicture(page, layout::kLogo, "Logo");
+      iLogoProgress->SetPicture(logo_);
+      lblHeaderProgress =
+          AddLabel(page, layout::kHeaderText, layout::kHeader, layout::kHeaderStyle);
+      lblTextProgress =
+          AddLabel(page, layout::kPleaseWaitText, layout::kPleaseWait, layout::kPleaseWaitStyle);
+      break;
+    case TTopPage::kPromo:
+      PromoImage = AddPicture(page, layout::kPromoPicture, "Promotion");
+      break;
+    case TTopPage::kOnlineAds:
+      imgOnlineAdds = AddPicture(page, layout::kOnlineAd, "Advertisement");
+      break;
+    case TTopPage::kUpdate:
+      Image2 = AddPicture(page, layout::kUpdateLogo, "Logo");
+      Image2->SetPicture(logo_);
+      lUpdateMainLabel = AddControl(page, L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0,
+                                    layout::kUpdateHeadline, layout::kUpdateHeadlineStyle);
+      wlOpenReleaseNotes = AddLink(page, layout::kReleaseNotesText, layout::kReleaseNotesLink,
+                                   kIdReleaseNotes, layout::kReleaseNotesStyle);
+      break;
+    case TTopPage::kCount:
+      break;
+  }
+  LayOut(firstPlaced, firstPicture);
+}
 
-  // The agreement page in tab order: each link label comes just before its
-  // box, which a screen reader then reads as the box's name.
-  HWND input = Page(TBottomPage::kInput);
-  lblLicenseAgreement = AddLink(input, layout::kLicenseLinkText, BoxAt(layout::kLicenseLink),
-                                kIdLicenseLink, kAgreementLinkStyle);
-  chkAgreeWithLicense =
-      AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP | WS_GROUP,
-                 kIdLicenseBox, layout::kLicenseBox);
-  lblServiceLevelAgreement =
-      AddLink(input, layout::kServiceLevelLinkText, BoxAt(layout::kServiceLevelLink),
-              kIdServiceLevelLink, kAgreementLinkStyle);
-  chkAgreeWithLevelAgreement =
-      AddControl(input, L"BUTTON", "", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP | WS_GROUP,
-                 kIdServiceLevelBox, layout::kServiceLevelBox);
-  btDownload = AddControl(input, L"BUTTON", layout::kProceedText,
-                          BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdProceed, layout::kProceed);
-  MarkFocusBeside(lblLicenseAgreement, chkAgreeWithLicense);
-  MarkFocusBeside(lblServiceLevelAgreement, chkAgreeWithLevelAgreement);
+void TMainWindow::BuildPage(TBottomPage which) {
+  bool& built = bottomBuilt_[static_cast<int>(which)];
+  if (built)
+    return;
+  built = true;
+  const std::size_t firstPlaced = placed_.size();
+  HWND page = Page(which);
+  switch (which) {
+    case TBottomPage::kInput:
+      // In tab order: each link label comes just before its box, which a
+      // screen reader then reads as the box's name.
+      lblLicenseAgreement = AddLink(page, layout::kLicenseLinkText, BoxAt(layout::kLicenseLink),
+                                    kIdLicenseLink, kAgreementLinkStyle);
+      chkAgreeWithLicense =
+          AddControl(page, L"BUTTON", "", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP | WS_GROUP,
+                     kIdLicenseBox, layout::kLicenseBox);
+      lblServiceLevelAgreement =
+          AddLink(page, layout::kServiceLevelLinkText, BoxAt(layout::kServiceLevelLink),
+                  kIdServiceLevelLink, kAgreementLinkStyle);
+      chkAgreeWithLevelAgreement =
+          AddControl(page, L"BUTTON", "", BS_AUTOCHECKBOX | BS_NOTIFY | WS_TABSTOP | WS_GROUP,
+                     kIdServiceLevelBox, layout::kServiceLevelBox);
+      btDownload = AddControl(page, L"BUTTON", layout::kProceedText,
+                              BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, kIdProceed, layout::kProceed);
+      MarkFocusBeside(lblLicenseAgreement, chkAgreeWithLicense);
+      MarkFocusBeside(lblServiceLevelAgreement, chkAgreeWithLevelAgreement);
+      break;
+    case TBottomPage::kProgress:
+      lbProcess = AddLabel(page, "", layout::kProgressText, layout::kWindowText);
+      prMain_ = std::make_unique<TPercentBar>(page, RECT{});
+      if (prMain_->Handle())
+        placed_.push_back({prMain_->Handle(), layout::kProgressBar, layout::kWindowText, false});
+      btCancel = AddControl(page, L"BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP,
+                            kIdProgressCancel, layout::CancelBoxUnder(layout::kProgressBar));
+      cancelButton_ = std::make_unique<TCancelButton>(btCancel);
+      break;
+    case TBottomPage::kMarquee:
+      lbProgressMarguee = AddLabel(page, "", layout::kProgressText, layout::kWindowText);
+      prMainMarquee = AddControl(page, PROGRESS_CLASSW, "", PBS_MARQUEE, 0, layout::kMarqueeBar);
+      // Not a tab stop, as on the other view: the page has nothing to move to.
+      btCancelMarquee = AddControl(page, L"BUTTON", "Cancel", BS_PUSHBUTTON, kIdMarqueeCancel,
+                                   layout::CancelBoxUnder(layout::kMarqueeBar));
+      marqueeCancelButton_ = std::make_unique<TCancelButton>(btCancelMarquee);
+      break;
+    case TBottomPage::kUpdateBottom:
+      btUpdateUpdateBottom = AddControl(page, L"BUTTON", layout::kInstallUpdateText, BS_PUSHBUTTON,
+                                        kIdInstallUpdate, layout::kInstallUpdate);
+      btCancelUpdateBottom = AddControl(page, L"BUTTON", layout::kCancelUpdateText, BS_PUSHBUTTON,
+                                        kIdCancelUpdate, layout::kCancelUpdate);
+      break;
+    case TBottomPage::kCount:
+      break;
+  }
+  LayOut(firstPlaced, pictures_.size());
+}
 
-  HWND progress = Page(TBottomPage::kProgress);
-  lbProcess = AddLabel(progress, "", layout::kProgressText, layout::kWindowText);
-  prMain_ = std::make_unique<TPercentBar>(progress, RECT{});
-  if (prMain_->Handle())
-    placed_.push_back({prMain_->Handle(), layout::kProgressBar, layout::kWindowText, false});
-  btCancel = AddControl(progress, L"BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP,
-                        kIdProgressCancel, layout::CancelBoxUnder(layout::kProgressBar));
-
-  HWND marquee = Page(TBottomPage::kMarquee);
-  lbProgressMarguee = AddLabel(marquee, "", layout::kProgressText, layout::kWindowText);
-  prMainMarquee = AddControl(marquee, PROGRESS_CLASSW, "", PBS_MARQUEE, 0, layout::kMarqueeBar);
-  // Not a tab stop, as on the other view: the page has nothing to move to.
-  btCancelMarquee = AddControl(marquee, L"BUTTON", "Cancel", BS_PUSHBUTTON, kIdMarqueeCancel,
-                               layout::CancelBoxUnder(layout::kMarqueeBar));
-
-  HWND updateBottom = Page(TBottomPage::kUpdateBottom);
-  btUpdateUpdateBottom = AddControl(updateBottom, L"BUTTON", layout::kInstallUpdateText,
-                                    BS_PUSHBUTTON, kIdInstallUpdate, layout::kInstallUpdate);
-  btCancelUpdateBottom = AddControl(updateBottom, L"BUTTON", layout::kCancelUpdateText,
-                                    BS_PUSHBUTTON, kIdCancelUpdate, layout::kCancelUpdate);
-
-  cancelButton_ = std::make_unique<TCancelButton>(btCancel);
-  marqueeCancelButton_ = std::make_unique<TCancelButton>(btCancelMarquee);
+void TMainWindow::BuildRemainingPages() {
+  if (allBuilt_)
+    return;
+  allBuilt_ = true;
+  for (int i = 0; i < static_cast<int>(TTopPage::kCount); ++i)
+    BuildPage(static_cast<TTopPage>(i));
+  for (int i = 0; i < static_cast<int>(TBottomPage::kCount); ++i)
+    BuildPage(static_cast<TBottomPage>(i));
+  CreatePromotion();
 }
 
 void TMainWindow::LayOut() {
+  LayOut(0, 0);
+  FitPageHeights();
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void TMainWindow::LayOut(std::size_t firstPlaced, std::size_t firstPicture) {
   HDC dc = ::GetDC(window_);
-  for (const TPlaced& placed : placed_) {
+  for (std::size_t i = firstPlaced; i < placed_.size(); ++i) {
+    const TPlaced& placed = placed_[i];
     HFONT font = fonts_->Of(placed.style);
     ::SendMessageW(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     RECT box = ScaleBox(placed.box, dpi_);
@@ -174,14 +237,14 @@ void TMainWindow::LayOut() {
   }
   if (dc)
     ::ReleaseDC(window_, dc);
-  for (const TPlacedPicture& picture : pictures_) {
+  for (std::size_t i = firstPicture; i < pictures_.size(); ++i) {
+    const TPlacedPicture& picture = pictures_[i];
     const RECT box = ScaleBox(picture.box, dpi_);
     picture.control->SetDpi(dpi_);
     picture.control->Move(box.left, box.top, box.right - box.left, box.bottom - box.top);
   }
-  prMain_->SetFont(fonts_->Of(layout::kWindowText));
-  FitPageHeights();
-  ::InvalidateRect(window_, nullptr, TRUE);
+  if (prMain_)
+    prMain_->SetFont(fonts_->Of(layout::kWindowText));
 }
 
 void TMainWindow::OnDpiChanged(int dpi, const RECT& suggested) {
@@ -234,7 +297,7 @@ int TMainWindow::BottomPageHeight(TBottomPage page) const {
 void TMainWindow::ShowTopPage(TTopPage page) {
   top_ = page;
   for (int i = 0; i < static_cast<int>(TTopPage::kCount); ++i)
-    ::ShowWindow(topPages_[i], i == static_cast<int>(page) ? SW_SHOWNA : SW_HIDE);
+    ShowIfChanged(topPages_[i], i == static_cast<int>(page));
   FitPageHeights();
 }
 
@@ -242,7 +305,7 @@ void TMainWindow::ShowBottomPage(TBottomPage page) {
   const bool changed = page != bottom_;
   bottom_ = page;
   for (int i = 0; i < static_cast<int>(TBottomPage::kCount); ++i)
-    ::ShowWindow(bottomPages_[i], i == static_cast<int>(page) ? SW_SHOWNA : SW_HIDE);
+    ShowIfChanged(bottomPages_[i], i == static_cast<int>(page));
   // The marquee runs only while its page shows.
   ::SendMessageW(prMainMarquee, PBM_SETMARQUEE, page == TBottomPage::kMarquee ? TRUE : FALSE,
                  layout::kMarqueeStepMs);
@@ -257,8 +320,8 @@ void TMainWindow::FitPageHeights() {
   const int width = ScaleToDpi(layout::kClientWidth, dpi_);
   const int top = TopPageHeight(top_);
   const int bottom = BottomPageHeight(bottom_);
-  ::MoveWindow(Page(top_), 0, 0, width, top, TRUE);
-  ::MoveWindow(Page(bottom_), 0, top, width, bottom, TRUE);
+  MoveIfChanged(Page(top_), 0, 0, width, top);
+  MoveIfChanged(Page(bottom_), 0, top, width, bottom);
   // The frame around the client area as the system draws it now, whatever
   // the DPI it was made for.
   RECT outer;
@@ -267,8 +330,9 @@ void TMainWindow::FitPageHeights() {
   ::GetClientRect(window_, &client);
   const int frameWidth = (outer.right - outer.left) - client.right;
   const int frameHeight = (outer.bottom - outer.top) - client.bottom;
-  ::SetWindowPos(window_, nullptr, 0, 0, width + frameWidth, top + bottom + frameHeight,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (client.right != width || client.bottom != top + bottom)
+    ::SetWindowPos(window_, nullptr, 0, 0, width + frameWidth, top + bottom + frameHeight,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace mi::app

@@ -1,14 +1,15 @@
 // The ad fetch against a real ad server on loopback.
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "net/ad_server.h"
-#include "support/bounded_wait.h"
-#include "support/ui_wait.h"
 #include "net/worker_fixture.h"
 #include "promo/add_download_thread.h"
 #include "promo/adds_downloader.h"
 #include "promo/beacon_sender.h"
+#include "support/bounded_wait.h"
+#include "support/ui_wait.h"
 
 namespace mi::test {
 namespace {
@@ -177,6 +178,25 @@ TEST_F(AdFetchTest, TheCursorHandsOutAdsInTurnUntilReset) {
   EXPECT_EQ(downloader.CurrentAddId(), 2) << "clearing leaves the cursor";
   downloader.Reset();
   EXPECT_FALSE(downloader.GetNextAdd(add));
+}
+
+// The end notice comes once, after the last handover, with every ad in;
+// fetches stopped before their end never give it.
+TEST_F(AdFetchTest, TheEndNoticeFollowsTheLastHandoverOnly) {
+  ads_.SetZonePage("<a href='x'><img src='{base}/banner?n=1'></a>");
+  TAddsDownloader downloader;
+  std::vector<std::size_t> adsAtNotice;
+  downloader.DownloadAndCacheAds(ads_.ZoneUrl(), 3,
+                                 [&] { adsAtNotice.push_back(downloader.Adds().size()); });
+  ASSERT_TRUE(HandleMessagesFor([&] { return downloader.FetchesFinished(); }, 30s));
+  EXPECT_EQ(adsAtNotice, (std::vector<std::size_t>{3}));
+
+  bool stoppedNoticed = false;
+  downloader.DownloadAndCacheAds(ads_.Url("/stall?zoneid=38"), 1, [&] { stoppedNoticed = true; });
+  ASSERT_TRUE(WaitUntil([&] { return ads_.StalledRequests() > 0; }, 10s))
+      << "the request never reached the stall";
+  downloader.StopFetches();
+  EXPECT_FALSE(stoppedNoticed);
 }
 
 // The stalled reply is released only when the server goes, after the
