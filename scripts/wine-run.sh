@@ -46,8 +46,41 @@ wineserver -p10 >/dev/null 2>&1 || true
 output=$(mktemp /tmp/mi-wine-run-XXXXXX)
 errors=$(mktemp /tmp/mi-wine-run-XXXXXX)
 trap 'rm -f "$output" "$errors"' EXIT
+# MI_WINE_RUN_LIMIT (seconds; tests set it below ctest's time-out): a
+# program still running then has its threads' backtraces written and is
+# ended, so a hang shows where it hangs and what it printed so far.
+limit=${MI_WINE_RUN_LIMIT:-0}
 rc=0
-wine "$@" >"$output" 2>"$errors" || rc=$?
+wine "$@" >"$output" 2>"$errors" &
+program_pid=$!
+watchdog_pid=""
+if [ "$limit" -gt 0 ]; then
+  (
+    sleep "$limit" &
+    sleep_pid=$!
+    trap 'kill "$sleep_pid" 2>/dev/null; exit 0' TERM
+    wait "$sleep_pid"
+    kill -0 "$program_pid" 2>/dev/null || exit 0
+    name=$(basename "$1")
+    {
+      echo "wine-run.sh: $name still ran after $limit s; its threads:"
+      # winedbg names the process by its file name ('name.exe').
+      id=$(winedbg --command "info proc" 2>/dev/null | tr -d '\r' |
+        awk -v n="'$name'" '$NF == n && !found { print $1; found = 1 }')
+      if [ -n "$id" ]; then
+        printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$id" | timeout 60 winedbg 2>&1 | tr -d '\r' |
+          awk -v n="\\$name)" '/^Backtracing for thread/ { keep = index($0, n) > 0 } keep' | head -400
+      fi
+    } >>"$errors"
+    kill "$program_pid" 2>/dev/null
+  ) >/dev/null 2>&1 &
+  watchdog_pid=$!
+fi
+wait "$program_pid" || rc=$?
+if [ -n "$watchdog_pid" ]; then
+  kill "$watchdog_pid" 2>/dev/null || true
+  wait "$watchdog_pid" 2>/dev/null || true
+fi
 sed 's/\r$//' "$output"
 sed 's/\r$//' "$errors" >&2
 exit "$rc"

@@ -182,9 +182,7 @@ class WizardWindowTest : public testing::Test {
     ::SetForegroundWindow(window_->Handle());
     // What the creation queued for once the window is up (the first focus
     // among it) has run before a test's input comes.
-    bool settled = false;
-    Loop().Post([&settled] { settled = true; });
-    ASSERT_TRUE(PumpUntil([&settled] { return settled; }));
+    Settle();
   }
 
   void Pump(std::chrono::milliseconds time) {
@@ -200,11 +198,22 @@ class WizardWindowTest : public testing::Test {
   void PostKey(HWND control, WPARAM key) {
     ::PostMessageW(control, WM_KEYDOWN, key, 1);
     ::PostMessageW(control, WM_KEYUP, key, 0xC0000001);
-    Pump(std::chrono::milliseconds(100));
+    Settle();
   }
   void PostClick(HWND control) {
     ::PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     ::PostMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Settle();
+  }
+  // What was posted so far has been handled, and what that posted in turn:
+  // the loop runs one queued call a turn, behind the messages queued before
+  // it. A fixed pump alone could end before a starved thread's first turn.
+  void Settle() {
+    for (int turn = 0; turn < 2; ++turn) {
+      auto done = std::make_shared<bool>(false);
+      Loop().Post([done] { *done = true; });
+      ASSERT_TRUE(PumpUntil([done] { return *done; }));
+    }
     Pump(std::chrono::milliseconds(100));
   }
   void Tick(HWND box) { ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0); }
