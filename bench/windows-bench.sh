@@ -9,6 +9,8 @@
 #   startup      start to the X server's map of the wizard's window
 #                (bench_first_window) against a plain Win32 program with a
 #                window of its size and texts (bench_plain_window); the
+#                same program with the installer's manifest beside them
+#                (bench_plain_window_styled: common controls 6 loaded); the
 #                CPU time by the map too, steadier on a busy machine
 #   download     1 GiB over loopback from nginx: the installer's downloader
 #                under wine (bench_win_download) against curl on Linux
@@ -33,7 +35,7 @@ if [ -z "${MI_WINDOWS_BENCH_X:-}" ]; then
   # in build/windows (three small programs) until the preset is applied again.
   scripts/build.sh windows --target mini-installer
   cmake -DMI_BUILD_BENCH=ON build/windows >/dev/null
-  scripts/build.sh windows --target bench_setup_mark bench_plain_window bench_win_download
+  scripts/build.sh windows --target bench_setup_mark bench_plain_window bench_plain_window_styled bench_win_download
   scripts/build.sh demo --target mini-installer bench_first_window
   MI_WINDOWS_BENCH_X=1 exec scripts/xvfb.sh "$0" "$@"
 fi
@@ -146,12 +148,14 @@ startup() {
   local clock=$lin/bench/bench_first_window
   installer() { "$clock" " Installation" wine "$installer_exe"; }
   plain() { "$clock" "Plain Win32 Window" wine "$win/bench/win32/bench_plain_window.exe"; }
-  plain >/dev/null && installer >/dev/null  # warms the file cache for both
+  styled() { "$clock" "Plain Win32 Window" wine "$win/bench/win32/bench_plain_window_styled.exe"; }
+  plain >/dev/null && styled >/dev/null && installer >/dev/null  # warms the file cache
   # Each run: the wall ms to the map, then the CPU ms the process had used
   # by then (all threads; wineserver's share is not in it).
-  local p=() i=()
+  local p=() s=() i=()
   for _ in $(seq "$startup_runs"); do
     p+=("$(plain)")
+    s+=("$(styled)")
     i+=("$(installer)")
   done
   field() { local n=$1; shift; printf '%s\n' "$@" | awk -v c="$n" '{print $c}'; }
@@ -168,6 +172,11 @@ startup() {
   echo "win_startup_paired_ratio_vs_plain_win32=$(ratio "$paired" 1)"
   echo "win_startup_cpu_ms plain=$cp installer=$ci (medians of $startup_runs)"
   echo "win_startup_cpu_ratio_vs_plain_win32=$(ratio "$ci" "$cp")"
+  local ms styledPaired
+  ms=$(field 1 "${s[@]}" | median)
+  styledPaired=$(paste <(field 1 "${i[@]}") <(field 1 "${s[@]}") | awk '{print $1 / $2}' | median)
+  echo "win_plain_styled_window_ms=$ms (median of $startup_runs; the plain program with the installer's manifest)"
+  echo "win_startup_paired_ratio_vs_plain_styled=$(ratio "$styledPaired" 1)"
 }
 
 start_nginx() {
