@@ -33,11 +33,17 @@ TEST(Win32WindowMessage, HandlesThatAreNoWindowAreRefused) {
   mi::test::TTestWindow gone;
   const unsigned long goneId = gone.Id();
   gone.Destroy();
-  // A handle of another kind: an event, named by its number.
+  // A handle of another kind: an event, named by its number. Window
+  // handles are the session's, and a small number without a high word names
+  // whatever window holds that index (wine matches it by the index alone):
+  // when another program's window does, the number is a window's too, and
+  // says nothing here.
   HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   const auto eventId = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(event));
+  const bool eventNamesAWindow = ::GetWindowThreadProcessId(reinterpret_cast<HWND>(event), nullptr) != 0;
   const unsigned long cases[] = {0, goneId, eventId, 0x12345678, 0xFFFFFFFF};
   for (unsigned long id : cases) {
+    if (id == eventId && eventNamesAWindow) continue;
     EXPECT_FALSE(WindowExists(id)) << id;
     const auto posted = PostWindowMessage(id, 1221);
     EXPECT_FALSE(posted) << id;
