@@ -111,23 +111,24 @@ wait_for_wine_prefix() {
 # window tests, which follow the keyboard focus, come after the rest. The
 # installer's roads end to end run beside them, driven from the demo tree,
 # with a prefix and a display of their own, so no test's window covers the
-# wizard they click.
+# wizard they click. Not beside the rest: a test there runs the real
+# installer, whose hits and ad fetches would reach the roads' services.
 windows_suites() { # ctest arguments...
-  local rc=0 roads_pid=""
-  if [ "${windows_roads:-}" = roads ]; then
-    (cd build/demo && ../../scripts/xvfb.sh ctest --output-on-failure -L windows_e2e "$@") \
-      >"$logs/windows-roads.log" 2>&1 &
-    roads_pid=$!
-  fi
-  (cd build/windows && ../../scripts/xvfb.sh bash -c '
-    rc=0
+  local rc=0
+  (cd build/windows && MI_ROADS=${windows_roads:-} MI_ROADS_LOG=$logs/windows-roads.log \
+    ../../scripts/xvfb.sh bash -c '
+    rc=0 roads_pid=""
     ctest --output-on-failure -j "$0" -LE gui "$@" || rc=$?
+    if [ "$MI_ROADS" = roads ]; then
+      (cd ../demo && ../../scripts/xvfb.sh ctest --output-on-failure -L windows_e2e "$@") >"$MI_ROADS_LOG" 2>&1 &
+      roads_pid=$!
+    fi
     ctest --output-on-failure -j "$0" -L gui "$@" || rc=$?
+    if [ -n "$roads_pid" ]; then
+      wait "$roads_pid" || rc=$?
+      cat "$MI_ROADS_LOG"
+    fi
     exit "$rc"' "$jobs" "$@") || rc=$?
-  if [ -n "$roads_pid" ]; then
-    wait "$roads_pid" || rc=$?
-    cat "$logs/windows-roads.log"
-  fi
   WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
   WINEPREFIX=$PWD/build/windows/wineprefix-roads wineserver -k 2>/dev/null || true
   return "$rc"
