@@ -213,6 +213,10 @@ class InstallRoadsTest : public ::testing::Test {
 
 TEST_F(InstallRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
   StartInstaller();
+  // The opening hit is out before the first click: the program's end after
+  // the install drops what is still queued, and on a busy machine the
+  // client id the hits wait for can take longer than the whole road.
+  ASSERT_TRUE(Eventually([&] { return !CollectQueries(ServicesLog()).empty(); })) << ServicesLog();
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(90s), 0);
 

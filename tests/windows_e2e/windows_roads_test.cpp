@@ -273,6 +273,10 @@ class WindowsRoadsTest : public ::testing::Test {
 TEST_F(WindowsRoadsTest, NormalRoadInstallsAndStartsTheApplication) {
   RemoveInstallerFolders();
   ASSERT_NE(StartInstaller(), 0u) << "the wizard did not show";
+  // The opening hit is out before the first click: the program's end after
+  // the install drops what is still queued, and on a busy machine the
+  // client id the hits wait for can take longer than the whole road.
+  ASSERT_TRUE(Eventually([&] { return !CollectQueries(ServicesLog()).empty(); }, 60s)) << ServicesLog();
   ProceedOnTheAgreementPage();
   EXPECT_EQ(installer_->Wait(120s), 0);
   EXPECT_EQ(InstallerFolders(), std::vector<fs::path>{}) << "the checked setup was left behind";
