@@ -51,36 +51,42 @@ trap 'rm -f "$output" "$errors"' EXIT
 # ended, so a hang shows where it hangs and what it printed so far.
 limit=${MI_WINE_RUN_LIMIT:-0}
 rc=0
+if [ "$limit" -le 0 ]; then
+  wine "$@" >"$output" 2>"$errors" || rc=$?
+  sed 's/\r$//' "$output"
+  sed 's/\r$//' "$errors" >&2
+  exit "$rc"
+fi
+# In the background a program ignores the terminal's interrupt: the script
+# passes an interrupt or a termination on.
 wine "$@" >"$output" 2>"$errors" &
 program_pid=$!
 watchdog_pid=""
-if [ "$limit" -gt 0 ]; then
-  (
-    sleep "$limit" &
-    sleep_pid=$!
-    trap 'kill "$sleep_pid" 2>/dev/null; exit 0' TERM
-    wait "$sleep_pid"
-    kill -0 "$program_pid" 2>/dev/null || exit 0
-    name=$(basename "$1")
-    {
-      echo "wine-run.sh: $name still ran after $limit s; its threads:"
-      # winedbg names the process by its file name ('name.exe').
-      id=$(winedbg --command "info proc" 2>/dev/null | tr -d '\r' |
-        awk -v n="'$name'" '$NF == n && !found { print $1; found = 1 }')
-      if [ -n "$id" ]; then
-        printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$id" | timeout 60 winedbg 2>&1 | tr -d '\r' |
-          awk -v n="\\$name)" '/^Backtracing for thread/ { keep = index($0, n) > 0 } keep' | head -400
-      fi
-    } >>"$errors"
-    kill "$program_pid" 2>/dev/null
-  ) >/dev/null 2>&1 &
-  watchdog_pid=$!
-fi
+trap 'kill "$program_pid" ${watchdog_pid:+"$watchdog_pid"} 2>/dev/null; exit 130' INT
+trap 'kill "$program_pid" ${watchdog_pid:+"$watchdog_pid"} 2>/dev/null; exit 143' TERM
+(
+  sleep "$limit" &
+  sleep_pid=$!
+  trap 'kill "$sleep_pid" 2>/dev/null; exit 0' TERM
+  wait "$sleep_pid"
+  kill -0 "$program_pid" 2>/dev/null || exit 0
+  name=$(basename "$1")
+  {
+    echo "wine-run.sh: $name still ran after $limit s; its threads:"
+    # winedbg names the process by its file name ('name.exe').
+    id=$(winedbg --command "info proc" 2>/dev/null | tr -d '\r' |
+      awk -v n="'$name'" '$NF == n && !found { print $1; found = 1 }')
+    if [ -n "$id" ]; then
+      printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$id" | timeout 60 winedbg 2>&1 | tr -d '\r' |
+        awk -v n="\\$name)" '/^Backtracing for thread/ { keep = index($0, n) > 0 } keep' | head -400
+    fi
+  } >>"$errors"
+  kill "$program_pid" 2>/dev/null
+) >/dev/null 2>&1 &
+watchdog_pid=$!
 wait "$program_pid" || rc=$?
-if [ -n "$watchdog_pid" ]; then
-  kill "$watchdog_pid" 2>/dev/null || true
-  wait "$watchdog_pid" 2>/dev/null || true
-fi
+kill "$watchdog_pid" 2>/dev/null || true
+wait "$watchdog_pid" 2>/dev/null || true
 sed 's/\r$//' "$output"
 sed 's/\r$//' "$errors" >&2
 exit "$rc"
