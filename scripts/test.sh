@@ -113,22 +113,30 @@ wait_for_wine_prefix() {
 # with a prefix and a display of their own, so no test's window covers the
 # wizard they click. Not beside the rest: a test there runs the real
 # installer, whose hits and ad fetches would reach the roads' services.
+#
+# A window test that hangs under wine (now and then in a full run; the cause
+# is not known yet) is ended by scripts/wine-run.sh with its threads'
+# backtraces, and run once more; the reports are printed at the stage's end.
 windows_suites() { # ctest arguments...
   local rc=0
   (cd build/windows && MI_ROADS=${windows_roads:-} MI_ROADS_LOG=$logs/windows-roads.log \
-    ../../scripts/xvfb.sh bash -c '
+    MI_WINE_RUN_REPORTS=$logs/wine-hangs ../../scripts/xvfb.sh bash -c '
     rc=0 roads_pid=""
     ctest --output-on-failure -j "$0" -LE gui "$@" || rc=$?
     if [ "$MI_ROADS" = roads ]; then
       (cd ../demo && ../../scripts/xvfb.sh ctest --output-on-failure -L windows_e2e "$@") >"$MI_ROADS_LOG" 2>&1 &
       roads_pid=$!
     fi
-    ctest --output-on-failure -j "$0" -L gui "$@" || rc=$?
+    ctest --output-on-failure -j "$0" -L gui --repeat until-pass:2 "$@" || rc=$?
     if [ -n "$roads_pid" ]; then
       wait "$roads_pid" || rc=$?
       cat "$MI_ROADS_LOG"
     fi
     exit "$rc"' "$jobs" "$@") || rc=$?
+  if compgen -G "$logs/wine-hangs/*" >/dev/null; then
+    echo "test.sh: Windows programs that hung, with their threads:"
+    cat "$logs"/wine-hangs/*
+  fi
   WINEPREFIX=$PWD/build/windows/wineprefix wineserver -k 2>/dev/null || true
   WINEPREFIX=$PWD/build/windows/wineprefix-roads wineserver -k 2>/dev/null || true
   return "$rc"

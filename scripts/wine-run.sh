@@ -46,9 +46,11 @@ wineserver -p10 >/dev/null 2>&1 || true
 output=$(mktemp /tmp/mi-wine-run-XXXXXX)
 errors=$(mktemp /tmp/mi-wine-run-XXXXXX)
 trap 'rm -f "$output" "$errors"' EXIT
-# MI_WINE_RUN_LIMIT (seconds; tests set it below ctest's time-out): a
+# MI_WINE_RUN_LIMIT (seconds; tests set it well below ctest's time-out): a
 # program still running then has its threads' backtraces written and is
-# ended, so a hang shows where it hangs and what it printed so far.
+# ended, so a hang shows where it hangs and what it printed so far. The
+# report also goes to a file in MI_WINE_RUN_REPORTS, where set, for a caller
+# that runs the test again.
 limit=${MI_WINE_RUN_LIMIT:-0}
 rc=0
 if [ "$limit" -le 0 ]; then
@@ -71,17 +73,29 @@ trap 'kill "$program_pid" ${watchdog_pid:+"$watchdog_pid"} 2>/dev/null; exit 143
   wait "$sleep_pid"
   kill -0 "$program_pid" 2>/dev/null || exit 0
   name=$(basename "$1")
+  report=$(mktemp /tmp/mi-wine-hang-XXXXXX)
   {
     echo "wine-run.sh: $name still ran after $limit s; its threads:"
-    # winedbg names the process by its file name ('name.exe').
-    id=$(winedbg --command "info proc" 2>/dev/null | tr -d '\r' |
+    # winedbg names the process by its file name ('name.exe'); each call is
+    # bounded, for a wine that no longer answers.
+    id=$(timeout 20 winedbg --command "info proc" 2>/dev/null | tr -d '\r' |
       awk -v n="'$name'" '$NF == n && !found { print $1; found = 1 }')
     if [ -n "$id" ]; then
-      printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$id" | timeout 60 winedbg 2>&1 | tr -d '\r' |
+      printf 'attach 0x%s\nbt all\ndetach\nquit\n' "$id" | timeout 40 winedbg 2>&1 | tr -d '\r' |
         awk -v n="\\$name)" '/^Backtracing for thread/ { keep = index($0, n) > 0 } keep' | head -400
+    else
+      echo "(wine lists no such process)"
     fi
-  } >>"$errors"
+  } >"$report"
+  cat "$report" >>"$errors"
+  if [ -n "${MI_WINE_RUN_REPORTS:-}" ]; then
+    mkdir -p "$MI_WINE_RUN_REPORTS"
+    { echo "== $*"; sed 's/\r$//' "$output"; sed 's/\r$//' "$errors"; } >"$MI_WINE_RUN_REPORTS/$(basename "$report")"
+  fi
+  rm -f "$report"
   kill "$program_pid" 2>/dev/null
+  sleep 5
+  kill -KILL "$program_pid" 2>/dev/null
 ) >/dev/null 2>&1 &
 watchdog_pid=$!
 wait "$program_pid" || rc=$?
